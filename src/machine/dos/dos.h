@@ -1,0 +1,120 @@
+#pragma once
+// The virtual DOS: INT 21h (console, buffered line input, file control blocks
+// on host folders, transfer address, date and time, vectors), INT 20h and
+// INT 27h, programs run from program segment prefixes in a simple arena of
+// conventional memory, and drive letters mapped to host folders.
+
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "machine/machine.h"
+
+namespace machine {
+
+// A routine that stands in the code of a program, at an offset from its load segment.
+struct CodeEntry {
+    std::uint16_t offset;
+    std::string name;
+    Routine routine;
+};
+
+// What a program file holds, in the shape of an executable's header and load image.
+struct ProgramImage {
+    std::string name;                      // the name typed to run it, e.g. "CHROMA"
+    std::vector<std::uint8_t> load_image;  // initial bytes after the PSP (the rest of the image is zeros)
+    std::uint16_t load_paragraphs = 0;     // size of the load image after the PSP
+    std::uint16_t min_extra_paragraphs = 0;
+    std::uint16_t max_extra_paragraphs = 0xFFFF;  // 0xFFFF: as much as DOS will give
+    std::uint16_t stack_segment = 0;       // relative to the load segment
+    std::uint16_t stack_pointer = 0;
+    std::uint16_t entry_offset = 0;        // relative to the load segment
+    std::vector<CodeEntry> code;           // every routine of the program, entry included
+};
+
+// A block of the arena: who owns it and how large it is.
+struct ArenaBlock {
+    std::uint16_t segment;     // first paragraph of the block (a PSP for a program's block)
+    std::uint16_t paragraphs;
+    std::uint16_t owner;       // PSP of the owner; 0: free
+    bool resident;             // kept by terminate-and-stay-resident
+    std::string program;       // name of the program that owns it
+};
+
+struct DateTime {
+    int year = 1984, month = 1, day = 1;
+    int hour = 0, minute = 0, second = 0, hundredths = 0;
+};
+
+struct DosConfig {
+    std::array<std::optional<std::filesystem::path>, 26> drives;  // A: = index 0
+    std::uint16_t memory_kb = 640;
+    std::optional<DateTime> start_time;  // the clock at boot; the host's local time when absent
+};
+
+class DosFiles;
+
+class Dos {
+public:
+    Dos(Machine& machine, DosConfig config);
+    ~Dos();
+
+    // Registers the routines of INT 20h, 21h and 27h and points their vectors at them.
+    void install();
+
+    void add_program(ProgramImage image);
+
+    // Runs a program as the command prompt would, with the command tail as typed
+    // after the name; returns its exit code when it ends (ordinarily or resident).
+    // An unknown name or too little memory is a std::runtime_error.
+    int run(const std::string& name, const std::string& tail);
+
+    // The clock: what get date and get time report from now on.
+    void set_date_time(const DateTime& at);
+    DateTime date_time() const;
+
+    std::vector<ArenaBlock> arena() const;
+    std::uint16_t current_psp() const { return current_psp_; }
+    FarAddr transfer_address() const { return dta_; }
+    const DosConfig& config() const { return config_; }
+
+    // The first paragraph of the arena and the one after its end.
+    static constexpr std::uint16_t ARENA_START = 0x0700;
+    std::uint16_t arena_end() const;
+
+private:
+    struct Block {
+        std::uint16_t paragraphs;
+        std::uint16_t owner;
+        bool resident;
+        std::string program;
+    };
+    struct ProgramEnd;  // thrown by the termination services, caught by run()
+
+    void on_dos_service();  // INT 21h
+    void on_terminate();    // INT 20h
+    void on_stay_resident();  // INT 27h
+    [[noreturn]] void end_program(std::uint8_t exit_code, std::optional<std::uint16_t> keep_paragraphs);
+
+    // console
+    void display_character(std::uint8_t c);
+    void buffered_input(FarAddr buffer);
+    std::uint16_t read_key();
+
+    Machine& machine_;
+    DosConfig config_;
+    std::unique_ptr<DosFiles> files_;
+    std::map<std::string, ProgramImage> programs_;
+    std::map<std::uint16_t, Block> blocks_;  // by first paragraph; free blocks have owner 0
+    std::uint16_t current_psp_ = 0;
+    FarAddr dta_{0, 0x80};
+    Ticks clock_base_ticks_ = 0;
+    DateTime clock_base_;
+};
+
+}  // namespace machine

@@ -1,0 +1,32 @@
+#pragma once
+// What the virtual PC needs from whoever runs it (a window or a script): the
+// time, the input that is due, and a way to let time pass while the machine has
+// nothing to do.
+
+#include "machine/types.h"
+
+namespace machine {
+
+class Machine;
+
+class Host {
+public:
+    virtual ~Host() = default;
+
+    // The current time of the run.
+    virtual Ticks now() const = 0;
+
+    // Called wherever the foreground could be interrupted: hand over input that
+    // has fallen due (key codes to the keyboard, counts to the game port).
+    virtual void poll(Machine&) {}
+
+    // The machine has nothing to do before `deadline`. Let time pass up to it,
+    // or less when input arrives. `waiting_for_key`: the foreground is blocked
+    // on the keyboard. May end the run by throwing RunEnded.
+    virtual void idle(Machine&, Ticks deadline, bool waiting_for_key) = 0;
+
+    // The PC speaker's bell (a teletype BEL, a full key buffer).
+    virtual void bell() {}
+};
+
+}  // namespace machine

@@ -1,0 +1,50 @@
+#include "machine/keyboard.h"
+
+namespace machine {
+
+void Keyboard::press(std::uint8_t make_code, Ticks now) {
+    make_code &= 0x7F;
+    down_[make_code] = true;
+    output_.push_back(make_code);
+    repeating_ = make_code;
+    next_repeat_ = now + TYPEMATIC_DELAY;
+}
+
+void Keyboard::release(std::uint8_t make_code, Ticks) {
+    make_code &= 0x7F;
+    down_[make_code] = false;
+    output_.push_back(static_cast<std::uint8_t>(make_code | 0x80));
+    if (repeating_ == make_code) {
+        repeating_ = 0;
+        next_repeat_ = TICKS_NEVER;
+    }
+}
+
+void Keyboard::advance(Ticks now) {
+    while (repeating_ != 0 && next_repeat_ <= now) {
+        output_.push_back(repeating_);
+        next_repeat_ += TYPEMATIC_INTERVAL;
+    }
+}
+
+Ticks Keyboard::next_event() const { return repeating_ != 0 ? next_repeat_ : TICKS_NEVER; }
+
+std::uint8_t Keyboard::take_output() {
+    std::uint8_t code = output_.front();
+    output_.pop_front();
+    return code;
+}
+
+void Keyboard::release_all() {
+    down_.fill(false);
+    output_.clear();
+    repeating_ = 0;
+    next_repeat_ = TICKS_NEVER;
+}
+
+void KeyboardController::write_port_b(std::uint8_t value) {
+    if (value & 0x80) full_ = false;
+    port_b_ = value;
+}
+
+}  // namespace machine

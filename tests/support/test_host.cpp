@@ -1,0 +1,25 @@
+#include "support/test_host.h"
+
+#include <algorithm>
+
+namespace testing_support {
+
+void TestHost::at(machine::Ticks at, std::function<void(machine::Machine&)> action) {
+    events_.emplace(at, std::move(action));
+}
+
+void TestHost::idle(machine::Machine& m, machine::Ticks deadline, bool waiting_for_key) {
+    if (!events_.empty() && events_.begin()->first <= now_) {
+        auto action = std::move(events_.begin()->second);
+        events_.erase(events_.begin());
+        action(m);
+        return;
+    }
+    if (waiting_for_key && events_.empty())
+        throw machine::MachineStop{machine::MachineStop::Reason::host_ended, "waiting for a key with nothing scheduled"};
+    machine::Ticks next = events_.empty() ? deadline : std::min(deadline, events_.begin()->first);
+    if (next >= end_at) throw machine::MachineStop{machine::MachineStop::Reason::host_ended, "time is up"};
+    now_ = std::max(now_, next);
+}
+
+}  // namespace testing_support

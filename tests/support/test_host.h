@@ -1,0 +1,35 @@
+#pragma once
+// A host for unit tests of the virtual PC: a virtual clock that only the
+// machine's own waits move, and input scheduled at virtual times. When the
+// machine waits for a key and nothing more is scheduled, the run ends.
+
+#include <functional>
+#include <map>
+
+#include "machine/host.h"
+#include "machine/machine.h"
+
+namespace testing_support {
+
+class TestHost : public machine::Host {
+public:
+    machine::Ticks now() const override { return now_; }
+    void idle(machine::Machine& m, machine::Ticks deadline, bool waiting_for_key) override;
+    void bell() override { ++bells; }
+
+    // Runs `action` on the machine once the clock reaches `at`.
+    void at(machine::Ticks at, std::function<void(machine::Machine&)> action);
+    void after_ms(std::int64_t ms, std::function<void(machine::Machine&)> action) {
+        at(now_ + machine::ticks_from_milliseconds(ms), std::move(action));
+    }
+    // Stops the run once the clock passes this time even if the machine never waits for a key.
+    machine::Ticks end_at = machine::TICKS_NEVER;
+
+    int bells = 0;
+
+private:
+    machine::Ticks now_ = 0;
+    std::multimap<machine::Ticks, std::function<void(machine::Machine&)>> events_;
+};
+
+}  // namespace testing_support

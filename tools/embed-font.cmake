@@ -1,0 +1,18 @@
+# Turns the text form of the 8x8 character set (one glyph a line: code, then
+# 16 hex digits) into a C++ array of 256 x 8 bytes.
+file(STRINGS ${IN} lines REGEX "^[0-9A-Fa-f][0-9A-Fa-f] [0-9A-Fa-f]+$")
+list(LENGTH lines count)
+if(NOT count EQUAL 256)
+  message(FATAL_ERROR "${IN}: expected 256 glyph lines, found ${count}")
+endif()
+set(body "")
+foreach(line ${lines})
+  string(SUBSTRING "${line}" 3 16 hex)
+  set(row "   ")
+  foreach(i RANGE 0 14 2)
+    string(SUBSTRING "${hex}" ${i} 2 byte)
+    string(APPEND row " 0x${byte},")
+  endforeach()
+  string(APPEND body "${row}\n")
+endforeach()
+file(WRITE ${OUT} "// Generated from assets/cga-8x8.txt; do not edit.\n#include \"machine/cga_font.h\"\n\nnamespace machine {\n\nconst std::array<std::uint8_t, 256 * 8> CGA_FONT = {\n${body}};\n\n}  // namespace machine\n")
