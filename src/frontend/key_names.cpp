@@ -1,0 +1,102 @@
+#include "frontend/key_names.h"
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <string>
+
+namespace frontend {
+
+namespace {
+
+struct NamedKey {
+    std::string_view name;
+    std::uint8_t scan_code;
+};
+
+constexpr std::array NAMED_KEYS = {
+    NamedKey{"Esc", scan::ESC},          NamedKey{"Enter", scan::ENTER},
+    NamedKey{"Backspace", scan::BACKSPACE}, NamedKey{"Tab", scan::TAB},
+    NamedKey{"Space", scan::SPACE},      NamedKey{"Up", scan::UP},
+    NamedKey{"Down", scan::DOWN},        NamedKey{"Left", scan::LEFT},
+    NamedKey{"Right", scan::RIGHT},      NamedKey{"Home", scan::HOME},
+    NamedKey{"End", scan::END},          NamedKey{"PgUp", scan::PAGE_UP},
+    NamedKey{"PgDn", scan::PAGE_DOWN},   NamedKey{"Ins", scan::INSERT},
+    NamedKey{"Del", scan::DEL},          NamedKey{"KpPlus", scan::KEYPAD_PLUS},
+    NamedKey{"KpMinus", scan::KEYPAD_MINUS}, NamedKey{"KpStar", scan::KEYPAD_STAR},
+    NamedKey{"NumLock", scan::NUM_LOCK}, NamedKey{"ScrollLock", scan::SCROLL_LOCK},
+    NamedKey{"CapsLock", scan::CAPS_LOCK}, NamedKey{"Shift", scan::LEFT_SHIFT},
+    NamedKey{"LShift", scan::LEFT_SHIFT}, NamedKey{"RShift", scan::RIGHT_SHIFT},
+    NamedKey{"Ctrl", scan::CTRL},        NamedKey{"Alt", scan::ALT},
+    NamedKey{"Kp7", scan::HOME},         NamedKey{"Kp8", scan::UP},
+    NamedKey{"Kp9", scan::PAGE_UP},      NamedKey{"Kp4", scan::LEFT},
+    NamedKey{"Kp5", scan::KEYPAD_5},     NamedKey{"Kp6", scan::RIGHT},
+    NamedKey{"Kp1", scan::END},          NamedKey{"Kp2", scan::DOWN},
+    NamedKey{"Kp3", scan::PAGE_DOWN},    NamedKey{"Kp0", scan::INSERT},
+    NamedKey{"KpDot", scan::DEL},        NamedKey{"Escape", scan::ESC},
+    NamedKey{"Return", scan::ENTER},     NamedKey{"PageUp", scan::PAGE_UP},
+    NamedKey{"PageDown", scan::PAGE_DOWN}, NamedKey{"Insert", scan::INSERT},
+    NamedKey{"Delete", scan::DEL},
+};
+
+// The main block of the US keyboard: each scan code with its character unshifted and shifted.
+struct KeyCharacters {
+    std::uint8_t scan_code;
+    char plain;
+    char shifted;
+};
+
+constexpr std::array MAIN_KEYS = {
+    KeyCharacters{0x02, '1', '!'}, KeyCharacters{0x03, '2', '@'}, KeyCharacters{0x04, '3', '#'},
+    KeyCharacters{0x05, '4', '$'}, KeyCharacters{0x06, '5', '%'}, KeyCharacters{0x07, '6', '^'},
+    KeyCharacters{0x08, '7', '&'}, KeyCharacters{0x09, '8', '*'}, KeyCharacters{0x0A, '9', '('},
+    KeyCharacters{0x0B, '0', ')'}, KeyCharacters{0x0C, '-', '_'}, KeyCharacters{0x0D, '=', '+'},
+    KeyCharacters{0x10, 'q', 'Q'}, KeyCharacters{0x11, 'w', 'W'}, KeyCharacters{0x12, 'e', 'E'},
+    KeyCharacters{0x13, 'r', 'R'}, KeyCharacters{0x14, 't', 'T'}, KeyCharacters{0x15, 'y', 'Y'},
+    KeyCharacters{0x16, 'u', 'U'}, KeyCharacters{0x17, 'i', 'I'}, KeyCharacters{0x18, 'o', 'O'},
+    KeyCharacters{0x19, 'p', 'P'}, KeyCharacters{0x1A, '[', '{'}, KeyCharacters{0x1B, ']', '}'},
+    KeyCharacters{0x1E, 'a', 'A'}, KeyCharacters{0x1F, 's', 'S'}, KeyCharacters{0x20, 'd', 'D'},
+    KeyCharacters{0x21, 'f', 'F'}, KeyCharacters{0x22, 'g', 'G'}, KeyCharacters{0x23, 'h', 'H'},
+    KeyCharacters{0x24, 'j', 'J'}, KeyCharacters{0x25, 'k', 'K'}, KeyCharacters{0x26, 'l', 'L'},
+    KeyCharacters{0x27, ';', ':'}, KeyCharacters{0x28, '\'', '"'}, KeyCharacters{0x29, '`', '~'},
+    KeyCharacters{0x2B, '\\', '|'}, KeyCharacters{0x2C, 'z', 'Z'}, KeyCharacters{0x2D, 'x', 'X'},
+    KeyCharacters{0x2E, 'c', 'C'}, KeyCharacters{0x2F, 'v', 'V'}, KeyCharacters{0x30, 'b', 'B'},
+    KeyCharacters{0x31, 'n', 'N'}, KeyCharacters{0x32, 'm', 'M'}, KeyCharacters{0x33, ',', '<'},
+    KeyCharacters{0x34, '.', '>'}, KeyCharacters{0x35, '/', '?'}, KeyCharacters{0x39, ' ', ' '},
+};
+
+bool same_ignoring_case(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+           });
+}
+
+}  // namespace
+
+std::optional<std::uint8_t> scan_code_for_key_name(std::string_view name) {
+    for (const NamedKey& key : NAMED_KEYS)
+        if (same_ignoring_case(key.name, name)) return key.scan_code;
+    if (name.size() >= 2 && (name[0] == 'F' || name[0] == 'f')) {
+        std::string digits(name.substr(1));
+        if (std::all_of(digits.begin(), digits.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)); })) {
+            int n = std::stoi(digits);
+            if (n >= 1 && n <= 10) return static_cast<std::uint8_t>(scan::F1 + n - 1);
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<TypedKey> key_for_character(char c) {
+    for (const KeyCharacters& key : MAIN_KEYS) {
+        if (key.plain == c) return TypedKey{key.scan_code, false};
+        if (key.shifted == c) return TypedKey{key.scan_code, true};
+    }
+    return std::nullopt;
+}
+
+bool is_modifier(std::uint8_t scan_code) {
+    return scan_code == scan::LEFT_SHIFT || scan_code == scan::RIGHT_SHIFT || scan_code == scan::CTRL ||
+           scan_code == scan::ALT;
+}
+
+}  // namespace frontend

@@ -1,0 +1,12 @@
+#include "platform/bios_data.h"
+
+#include "platform/memory.h"
+
+namespace platform::bios_data {
+
+std::uint16_t equipment_word(Pc& pc) { return memory::read16(pc, EQUIPMENT_WORD); }
+void set_equipment_word(Pc& pc, std::uint16_t value) { memory::write16(pc, EQUIPMENT_WORD, value); }
+std::uint8_t keyboard_flags(Pc& pc) { return memory::read8(pc, KEYBOARD_FLAGS); }
+std::uint16_t crtc_port(Pc& pc) { return memory::read16(pc, CRTC_PORT); }
+
+}  // namespace platform::bios_data
