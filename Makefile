@@ -16,7 +16,7 @@ build: deps
 
 # ARGS passes options and a command tail through, e.g. make run ARGS="/b"
 run: build
-	@./tools/run-window $(BUILD_DIR)/chromatoscribe $(ARGS)
+	@./$(BUILD_DIR)/chromatoscribe $(ARGS)
 
 test: build
 	@cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS)

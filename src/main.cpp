@@ -1,1 +1,34 @@
-int main() { return 0; }
+// chromatoscribe [options] [TAIL]: boots the virtual PC and runs the paint
+// program in it, in a window or headless.
+
+#include <exception>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "frontend/headless/headless_run.h"
+#include "frontend/options.h"
+#include "frontend/programs.h"
+#include "frontend/sdl/window.h"
+
+int main(int argc, char** argv) {
+    std::vector<std::string> arguments(argv + 1, argv + argc);
+    frontend::Options options;
+    try {
+        options = frontend::parse_command_line(arguments);
+    } catch (const frontend::UsageError& e) {
+        std::cerr << "chromatoscribe: " << e.what() << "\nTry 'chromatoscribe --help'.\n";
+        return 2;
+    }
+    if (options.help) {
+        std::cout << frontend::usage_text();
+        return 0;
+    }
+    try {
+        auto programs = frontend::programs_for(options);
+        return options.headless ? frontend::run_headless(options, programs) : frontend::run_window(options, programs);
+    } catch (const std::exception& e) {
+        std::cerr << "chromatoscribe: " << e.what() << '\n';
+        return 1;
+    }
+}

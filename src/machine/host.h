@@ -9,6 +9,19 @@ namespace machine {
 
 class Machine;
 
+// What the foreground waits for while the machine idles.
+struct Wait {
+    enum class Kind {
+        pause,      // a pause of the foreground, begun at `since`
+        key,        // a key: the foreground is blocked on the keyboard
+        interrupt,  // the next interrupt (HLT)
+    };
+    Kind kind = Kind::interrupt;
+    Ticks since = 0;
+
+    bool for_key() const { return kind == Kind::key; }
+};
+
 class Host {
 public:
     virtual ~Host() = default;
@@ -21,9 +34,8 @@ public:
     virtual void poll(Machine&) {}
 
     // The machine has nothing to do before `deadline`. Let time pass up to it,
-    // or less when input arrives. `waiting_for_key`: the foreground is blocked
-    // on the keyboard. May end the run by throwing RunEnded.
-    virtual void idle(Machine&, Ticks deadline, bool waiting_for_key) = 0;
+    // or less when input arrives. May end the run by throwing MachineStop.
+    virtual void idle(Machine&, Ticks deadline, const Wait& wait) = 0;
 
     // The PC speaker's bell (a teletype BEL, a full key buffer).
     virtual void bell() {}

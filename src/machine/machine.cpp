@@ -138,26 +138,31 @@ void Machine::service() {
 }
 
 void Machine::idle_until(const std::function<bool()>& ready, bool waiting_for_key) {
+    idle_until(ready, Wait{waiting_for_key ? Wait::Kind::key : Wait::Kind::interrupt, now()});
+}
+
+void Machine::idle_until(const std::function<bool()>& ready, const Wait& wait) {
     for (;;) {
         service();
         if (ready()) return;
-        host_.idle(*this, next_device_event(), waiting_for_key);
+        host_.idle(*this, next_device_event(), wait);
     }
 }
 
 void Machine::pause(Ticks duration) {
-    Ticks end = now() + duration;
+    Wait wait{Wait::Kind::pause, now()};
+    Ticks end = wait.since + duration;
     for (;;) {
         service();
         if (now() >= end) return;
-        host_.idle(*this, std::min(end, next_device_event()), false);
+        host_.idle(*this, std::min(end, next_device_event()), wait);
     }
 }
 
 void Machine::halt() {
     if (!interrupts_enabled()) stop(MachineStop::Reason::halted, "the processor halted with interrupts disabled");
     std::uint64_t before = interrupts_taken_;
-    idle_until([&] { return interrupts_taken_ != before; }, false);
+    idle_until([&] { return interrupts_taken_ != before; }, Wait{Wait::Kind::interrupt, now()});
 }
 
 void Machine::stop(MachineStop::Reason reason, std::string detail) { throw MachineStop{reason, std::move(detail)}; }

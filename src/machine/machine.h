@@ -94,6 +94,7 @@ public:
     // Lets time pass until `ready` holds. `waiting_for_key` tells the host the
     // foreground is blocked on the keyboard.
     void idle_until(const std::function<bool()>& ready, bool waiting_for_key);
+    void idle_until(const std::function<bool()>& ready, const Wait& wait);
     // HLT: with interrupts enabled, waits for the next one; with them disabled the
     // processor stops for good and the run ends.
     void halt();

@@ -8,14 +8,14 @@ void TestHost::at(machine::Ticks at, std::function<void(machine::Machine&)> acti
     events_.emplace(at, std::move(action));
 }
 
-void TestHost::idle(machine::Machine& m, machine::Ticks deadline, bool waiting_for_key) {
+void TestHost::idle(machine::Machine& m, machine::Ticks deadline, const machine::Wait& wait) {
     if (!events_.empty() && events_.begin()->first <= now_) {
         auto action = std::move(events_.begin()->second);
         events_.erase(events_.begin());
         action(m);
         return;
     }
-    if (waiting_for_key && events_.empty())
+    if (wait.for_key() && events_.empty())
         throw machine::MachineStop{machine::MachineStop::Reason::host_ended, "waiting for a key with nothing scheduled"};
     machine::Ticks next = events_.empty() ? deadline : std::min(deadline, events_.begin()->first);
     if (next >= end_at) throw machine::MachineStop{machine::MachineStop::Reason::host_ended, "time is up"};

@@ -14,7 +14,7 @@ namespace testing_support {
 class TestHost : public machine::Host {
 public:
     machine::Ticks now() const override { return now_; }
-    void idle(machine::Machine& m, machine::Ticks deadline, bool waiting_for_key) override;
+    void idle(machine::Machine& m, machine::Ticks deadline, const machine::Wait& wait) override;
     void bell() override { ++bells; }
 
     // Runs `action` on the machine once the clock reaches `at`.

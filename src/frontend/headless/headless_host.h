@@ -1,0 +1,42 @@
+#pragma once
+// The host of a headless run: a virtual clock that only the machine's waits
+// move, so a pause costs nothing and a wait for a key skips ahead to the next
+// scripted event. The run ends when the script is used up and the program
+// waits for a key, or one virtual second after the script's last line (a
+// pause begun before then runs to its end: the banner's pause is one).
+
+#include <cstdint>
+#include <optional>
+
+#include "frontend/script_player.h"
+#include "machine/host.h"
+
+namespace frontend {
+
+class HeadlessHost : public machine::Host {
+public:
+    explicit HeadlessHost(Script script) : player_(std::move(script)) {}
+
+    // The session whose machine this host runs; events go to it.
+    void attach(Session& session) { session_ = &session; }
+
+    machine::Ticks now() const override { return now_; }
+    void poll(machine::Machine&) override;
+    void idle(machine::Machine&, machine::Ticks deadline, const machine::Wait& wait) override;
+    void bell() override { ++bells_; }
+
+    std::uint64_t bells() const { return bells_; }
+
+    // How long a run goes on after its script is used up while the program keeps busy.
+    static constexpr machine::Ticks GRACE = machine::TIMER_HZ;
+
+private:
+    [[noreturn]] void end_run(const char* why);
+
+    ScriptPlayer player_;
+    Session* session_ = nullptr;
+    machine::Ticks now_ = 0;
+    std::uint64_t bells_ = 0;
+};
+
+}  // namespace frontend

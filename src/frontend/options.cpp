@@ -1,0 +1,132 @@
+#include "frontend/options.h"
+
+#include <charconv>
+#include <system_error>
+
+namespace frontend {
+
+namespace {
+
+class ArgumentReader {
+public:
+    explicit ArgumentReader(const std::vector<std::string>& args) : args_(args) {}
+
+    bool done() const { return next_ >= args_.size(); }
+    const std::string& take() { return args_[next_++]; }
+
+    // The value of an option: `--name=value` or `--name value`.
+    std::string value_of(const std::string& option, const std::optional<std::string>& inline_value) {
+        if (inline_value) return *inline_value;
+        if (done()) throw UsageError("option " + option + " needs an argument");
+        return take();
+    }
+
+private:
+    const std::vector<std::string>& args_;
+    std::size_t next_ = 0;
+};
+
+int whole_number(const std::string& option, const std::string& text, int low, int high) {
+    int value = 0;
+    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc{} || end != text.data() + text.size() || value < low || value > high)
+        throw UsageError("option " + option + " needs a whole number from " + std::to_string(low) + " to " +
+                         std::to_string(high) + ", not '" + text + "'");
+    return value;
+}
+
+void map_drive(Options& options, const std::string& text) {
+    if (text.size() < 3 || text[1] != '=' || !std::isalpha(static_cast<unsigned char>(text[0])))
+        throw UsageError("option --drive needs L=DIR, a drive letter and a folder, not '" + text + "'");
+    std::filesystem::path folder = text.substr(2);
+    std::error_code error;
+    if (!std::filesystem::is_directory(folder, error))
+        throw UsageError("drive " + text.substr(0, 1) + ": the folder '" + folder.string() + "' does not exist");
+    int drive = std::toupper(static_cast<unsigned char>(text[0])) - 'A';
+    options.drives[drive] = std::filesystem::absolute(folder);
+}
+
+PointingDevice device_named(const std::string& name) {
+    if (name == "keyboard") return PointingDevice::keyboard;
+    if (name == "joystick") return PointingDevice::joystick;
+    if (name == "pad") return PointingDevice::pad;
+    throw UsageError("option --device takes keyboard, joystick or pad, not '" + name + "'");
+}
+
+}  // namespace
+
+Options parse_command_line(const std::vector<std::string>& arguments) {
+    Options options;
+    std::vector<std::string> tail_words;
+    ArgumentReader in(arguments);
+    bool options_ended = false;
+    while (!in.done()) {
+        std::string arg = in.take();
+        if (options_ended || arg.size() < 2 || arg.compare(0, 2, "--") != 0) {
+            if (arg == "-h" && !options_ended) {
+                options.help = true;
+                continue;
+            }
+            tail_words.push_back(arg);
+            continue;
+        }
+        if (arg == "--") {
+            options_ended = true;
+            continue;
+        }
+        std::optional<std::string> inline_value;
+        std::string name = arg;
+        if (auto eq = arg.find('='); eq != std::string::npos) {
+            name = arg.substr(0, eq);
+            inline_value = arg.substr(eq + 1);
+        }
+        auto flag = [&] {
+            if (inline_value) throw UsageError("option " + name + " takes no argument");
+        };
+        if (name == "--help") flag(), options.help = true;
+        else if (name == "--headless") flag(), options.headless = true;
+        else if (name == "--fullscreen") flag(), options.fullscreen = true;
+        else if (name == "--script") options.script = in.value_of(name, inline_value);
+        else if (name == "--screenshot") options.screenshot = in.value_of(name, inline_value);
+        else if (name == "--dump-vram") options.dump_vram = in.value_of(name, inline_value);
+        else if (name == "--dump-text") options.dump_text = in.value_of(name, inline_value);
+        else if (name == "--drive") map_drive(options, in.value_of(name, inline_value));
+        else if (name == "--device") {
+            options.device = device_named(in.value_of(name, inline_value));
+            options.device_given = true;
+        } else if (name == "--memory")
+            options.memory_kb = static_cast<std::uint16_t>(whole_number(name, in.value_of(name, inline_value), 64, 640));
+        else if (name == "--scale") options.scale = whole_number(name, in.value_of(name, inline_value), 1, 8);
+        else throw UsageError("unknown option " + name);
+    }
+    for (std::size_t i = 0; i < tail_words.size(); ++i) options.tail += (i ? " " : "") + tail_words[i];
+    if (options.tail.size() > MAX_TAIL)
+        throw UsageError("the command tail is " + std::to_string(options.tail.size()) + " characters long; DOS keeps " +
+                         std::to_string(MAX_TAIL));
+    if (!options.drives[0]) options.drives[0] = std::filesystem::current_path();
+    return options;
+}
+
+std::string usage_text() {
+    return "Usage: chromatoscribe [options] [TAIL]\n"
+           "Runs the Chromatoscribe paint program on its virtual PC. TAIL is the DOS command tail,\n"
+           "as typed right after the program's name: /b or /B installs it resident with a form\n"
+           "buffer, /x resident without one; anything else (or nothing) runs it stand-alone.\n"
+           "\n"
+           "Options:\n"
+           "  --headless               no window; a virtual clock (for scripts and checks)\n"
+           "  --script FILE            feed the input events of FILE (in a window: a macro)\n"
+           "  --screenshot FILE        PNG of the display (640 x 200) when the run ends\n"
+           "  --dump-vram FILE         the 16,384 bytes of the frame buffer when the run ends\n"
+           "  --dump-text FILE         the 80 x 25 text page as 25 lines of UTF-8 when the run ends\n"
+           "  --drive L=DIR            DOS drive L is the folder DIR (default: A is the current folder)\n"
+           "  --device keyboard|joystick|pad\n"
+           "                           the pointing device the program is set up for\n"
+           "  --memory KB              conventional memory of the virtual PC, 64 to 640 (default 640)\n"
+           "  --scale N                window size, N times 320 x 240 (default 4)\n"
+           "  --fullscreen             start the window full screen\n"
+           "  --help                   this text\n"
+           "  --                       what follows is the command tail, even if it starts with --\n";
+}
+
+}  // namespace frontend

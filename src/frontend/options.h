@@ -1,0 +1,48 @@
+#pragma once
+// The command line: `chromatoscribe [options] [TAIL]`. Options may stand
+// anywhere; the other arguments, joined by blanks, are the DOS command tail
+// as typed right after the program's name.
+
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace frontend {
+
+enum class PointingDevice { keyboard, joystick, pad };
+
+struct Options {
+    bool headless = false;
+    bool help = false;
+    std::optional<std::filesystem::path> script;
+    std::optional<std::filesystem::path> screenshot;
+    std::optional<std::filesystem::path> dump_vram;
+    std::optional<std::filesystem::path> dump_text;
+    std::array<std::optional<std::filesystem::path>, 26> drives;  // A: = 0; A defaults to the current folder
+    PointingDevice device = PointingDevice::keyboard;
+    bool device_given = false;
+    std::uint16_t memory_kb = 640;
+    std::optional<int> scale;
+    bool fullscreen = false;
+    std::string tail;
+};
+
+class UsageError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Throws UsageError for an unknown option, a missing or bad argument, a drive
+// folder that does not exist, or a tail longer than DOS keeps.
+Options parse_command_line(const std::vector<std::string>& arguments);
+
+std::string usage_text();
+
+// DOS keeps 126 characters of a command tail.
+inline constexpr std::size_t MAX_TAIL = 126;
+
+}  // namespace frontend

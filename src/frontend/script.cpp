@@ -1,0 +1,234 @@
+#include "frontend/script.h"
+
+#include <charconv>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <string_view>
+
+#include "frontend/key_names.h"
+
+namespace frontend {
+
+namespace {
+
+using Kind = ScriptEvent::Kind;
+
+std::string_view trim(std::string_view s) {
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r')) s.remove_suffix(1);
+    return s;
+}
+
+// Arguments of every command but `type` may carry a comment after " #".
+std::string_view strip_comment(std::string_view s) {
+    for (std::size_t i = 1; i < s.size(); ++i)
+        if (s[i] == '#' && (s[i - 1] == ' ' || s[i - 1] == '\t')) return trim(s.substr(0, i));
+    return trim(s);
+}
+
+std::vector<std::string_view> words(std::string_view s) {
+    std::vector<std::string_view> out;
+    while (!(s = trim(s)).empty()) {
+        std::size_t end = s.find_first_of(" \t");
+        out.push_back(s.substr(0, end));
+        s = end == std::string_view::npos ? std::string_view{} : s.substr(end);
+    }
+    return out;
+}
+
+std::optional<long long> whole_number(std::string_view s) {
+    long long value = 0;
+    auto [end, error] = std::from_chars(s.data(), s.data() + s.size(), value);
+    if (error != std::errc{} || end != s.data() + s.size()) return std::nullopt;
+    return value;
+}
+
+class Parser {
+public:
+    explicit Parser(std::string source) : source_(std::move(source)) {}
+
+    void line(int number, std::string_view text) {
+        line_ = number;
+        text = trim(text);
+        if (text.empty() || text.front() == '#') return;
+        std::size_t gap = text.find_first_of(" \t");
+        std::string_view command = text.substr(0, gap);
+        std::string_view rest = gap == std::string_view::npos ? std::string_view{} : text.substr(gap + 1);
+        if (command == "type") return type(rest);
+        rest = strip_comment(rest);
+        if (command == "key") return key(rest);
+        if (command == "down") return emit_key(Kind::key_down, key_code(one_argument(rest, "a key name")));
+        if (command == "up") return emit_key(Kind::key_up, key_code(one_argument(rest, "a key name")));
+        if (command == "wait") return wait(one_argument(rest, "a duration such as 50ms or 2s"));
+        if (command == "pad") return pad(rest);
+        if (command == "stick") return stick(rest);
+        if (command == "button") return button(one_argument(rest, "down or up"));
+        if (command == "clock") return clock(rest);
+        if (command == "screenshot") return snapshot(Kind::screenshot, rest);
+        if (command == "dump-vram") return snapshot(Kind::dump_vram, rest);
+        if (command == "dump-text") return snapshot(Kind::dump_text, rest);
+        fail("unknown command '" + std::string(command) + "'");
+    }
+
+    Script finish() {
+        script_.end = now_;
+        return std::move(script_);
+    }
+
+private:
+    [[noreturn]] void fail(const std::string& what) const { throw ScriptError(source_, line_, what); }
+
+    std::string_view one_argument(std::string_view rest, const char* expected) const {
+        auto w = words(rest);
+        if (w.size() != 1) fail(std::string("expected ") + expected);
+        return w[0];
+    }
+
+    ScriptEvent& emit(Kind kind) {
+        ScriptEvent e;
+        e.at = now_;
+        e.line = line_;
+        e.kind = kind;
+        script_.events.push_back(e);
+        return script_.events.back();
+    }
+    void emit_key(Kind kind, std::uint8_t scan_code) { emit(kind).scan_code = scan_code; }
+    void press_and_release(std::uint8_t scan_code, bool shifted) {
+        if (shifted) emit_key(Kind::key_down, scan::LEFT_SHIFT);
+        emit_key(Kind::key_down, scan_code);
+        emit_key(Kind::key_up, scan_code);
+        if (shifted) emit_key(Kind::key_up, scan::LEFT_SHIFT);
+    }
+
+    void type(std::string_view text) {
+        while (!text.empty() && (text.back() == '\r' || text.back() == '\n')) text.remove_suffix(1);
+        if (text.empty()) fail("type needs the text to type");
+        for (char c : text) {
+            if (c == '\t') {
+                press_and_release(scan::TAB, false);
+                continue;
+            }
+            auto k = key_for_character(c);
+            if (!k) fail("cannot type the character with code " + std::to_string(static_cast<unsigned char>(c)));
+            press_and_release(k->scan_code, k->shifted);
+        }
+    }
+
+    void key(std::string_view rest) {
+        std::string_view name = one_argument(rest, "a key name or a character");
+        if (auto code = scan_code_for_key_name(name)) return press_and_release(*code, false);
+        if (name.size() == 1)
+            if (auto k = key_for_character(name[0])) return press_and_release(k->scan_code, k->shifted);
+        fail("unknown key '" + std::string(name) + "'");
+    }
+
+    std::uint8_t key_code(std::string_view name) const {
+        if (auto code = scan_code_for_key_name(name)) return *code;
+        if (name.size() == 1)
+            if (auto k = key_for_character(name[0])) return k->scan_code;
+        fail("unknown key '" + std::string(name) + "'");
+    }
+
+    void wait(std::string_view duration) {
+        std::size_t unit = duration.find_first_not_of("0123456789.");
+        if (unit == 0 || unit == std::string_view::npos) fail("a duration needs a number and a unit, ms or s");
+        std::string_view number = duration.substr(0, unit), suffix = duration.substr(unit);
+        double value = 0;
+        auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), value);
+        if (error != std::errc{} || end != number.data() + number.size()) fail("bad duration '" + std::string(duration) + "'");
+        double microseconds = 0;
+        if (suffix == "ms") microseconds = value * 1e3;
+        else if (suffix == "s") microseconds = value * 1e6;
+        else fail("unknown unit '" + std::string(suffix) + "' (use ms or s)");
+        if (microseconds > 1e12) fail("duration too long");
+        now_ += machine::ticks_from_microseconds(static_cast<std::int64_t>(microseconds + 0.5));
+    }
+
+    std::pair<std::uint16_t, std::uint16_t> counts(std::string_view rest, const char* command) const {
+        auto w = words(rest);
+        if (w.size() != 2) fail(std::string(command) + " needs two counts X Y");
+        auto x = whole_number(w[0]), y = whole_number(w[1]);
+        if (!x || !y || *x < 0 || *y < 0 || *x > 0xFFFF || *y > 0xFFFF)
+            fail(std::string(command) + " counts must be whole numbers from 0 to 65535");
+        return {static_cast<std::uint16_t>(*x), static_cast<std::uint16_t>(*y)};
+    }
+
+    void pad(std::string_view rest) {
+        if (trim(rest) == "off") {
+            emit(Kind::pad_off);
+            return;
+        }
+        auto [x, y] = counts(rest, "pad");
+        ScriptEvent& e = emit(Kind::pad);
+        e.x = x;
+        e.y = y;
+    }
+
+    void stick(std::string_view rest) {
+        auto [x, y] = counts(rest, "stick");
+        ScriptEvent& e = emit(Kind::stick);
+        e.x = x;
+        e.y = y;
+    }
+
+    void button(std::string_view state) {
+        if (state == "down") emit(Kind::button_down);
+        else if (state == "up") emit(Kind::button_up);
+        else fail("button needs down or up");
+    }
+
+    void clock(std::string_view rest) {
+        auto w = words(rest);
+        machine::DateTime t;
+        char dash1 = 0, dash2 = 0, colon1 = 0, colon2 = 0, extra = 0;
+        bool ok = w.size() == 2 &&
+                  std::sscanf(std::string(w[0]).c_str(), "%4d%c%2d%c%2d%c", &t.year, &dash1, &t.month, &dash2, &t.day, &extra) == 5 &&
+                  std::sscanf(std::string(w[1]).c_str(), "%2d%c%2d%c%2d%c", &t.hour, &colon1, &t.minute, &colon2, &t.second, &extra) == 5 &&
+                  dash1 == '-' && dash2 == '-' && colon1 == ':' && colon2 == ':';
+        if (!ok) fail("clock needs YYYY-MM-DD HH:MM:SS");
+        static constexpr int DAYS[] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+        bool leap = (t.year % 4 == 0 && t.year % 100 != 0) || t.year % 400 == 0;
+        bool valid = t.year >= 1980 && t.year <= 2099 && t.month >= 1 && t.month <= 12 && t.day >= 1 &&
+                     t.day <= DAYS[t.month - 1] && !(t.month == 2 && t.day == 29 && !leap) && t.hour <= 23 &&
+                     t.hour >= 0 && t.minute >= 0 && t.minute <= 59 && t.second >= 0 && t.second <= 59;
+        if (!valid) fail("no such date and time (DOS keeps years 1980 to 2099)");
+        emit(Kind::clock).clock = t;
+    }
+
+    void snapshot(Kind kind, std::string_view rest) {
+        if (rest.empty()) fail("a snapshot needs a file name");
+        emit(kind).file = std::filesystem::path(std::string(rest));
+    }
+
+    std::string source_;
+    int line_ = 0;
+    machine::Ticks now_ = 0;
+    Script script_;
+};
+
+std::string describe(const std::string& source, int line, const std::string& what) {
+    if (line == 0) return source + ": " + what;
+    return source + ":" + std::to_string(line) + ": " + what;
+}
+
+}  // namespace
+
+ScriptError::ScriptError(std::string source, int line, const std::string& what)
+    : std::runtime_error(describe(source, line, what)), line_(line) {}
+
+Script parse_script(std::istream& in, const std::string& source_name) {
+    Parser parser(source_name);
+    std::string text;
+    int number = 0;
+    while (std::getline(in, text)) parser.line(++number, text);
+    return parser.finish();
+}
+
+Script load_script(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) throw ScriptError(file.string(), 0, "cannot open the script");
+    return parse_script(in, file.string());
+}
+
+}  // namespace frontend

@@ -1,0 +1,35 @@
+#pragma once
+// Plays a script into a session: hands over the input events that have fallen
+// due, and the snapshots once the machine has settled (the frontend calls
+// `take_due_snapshot` when the machine idles). Events at one moment keep
+// their order: input after a snapshot waits until the snapshot is taken.
+
+#include <cstddef>
+
+#include "frontend/script.h"
+#include "frontend/session.h"
+
+namespace frontend {
+
+class ScriptPlayer {
+public:
+    explicit ScriptPlayer(Script script, machine::Ticks start = 0) : script_(std::move(script)), start_(start) {}
+
+    // Applies the due input events up to the first due snapshot.
+    void deliver_due_input(Session& session, machine::Ticks now);
+    // Takes one due snapshot if the next event is one; true if it did.
+    bool take_due_snapshot(Session& session, machine::Ticks now);
+
+    bool has_due_event(machine::Ticks now) const { return !used_up() && time_of_next() <= now; }
+    bool used_up() const { return next_ >= script_.events.size(); }
+    machine::Ticks time_of_next() const;
+    // When the script's last line falls, trailing waits included.
+    machine::Ticks end() const { return start_ + script_.end; }
+
+private:
+    Script script_;
+    machine::Ticks start_;
+    std::size_t next_ = 0;
+};
+
+}  // namespace frontend

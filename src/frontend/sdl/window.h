@@ -1,0 +1,15 @@
+#pragma once
+// The run in a window on a person's desktop: the display scaled to the
+// adapter's 4:3 picture, the host keyboard as the PC's, real time.
+
+#include <vector>
+
+#include "frontend/options.h"
+#include "platform/program.h"
+
+namespace frontend {
+
+// Runs and returns the process's exit status; 2 when there is no display.
+int run_window(const Options& options, const std::vector<platform::ProgramDefinition>& programs);
+
+}  // namespace frontend

@@ -1,0 +1,84 @@
+#include "frontend/session.h"
+
+#include <exception>
+
+#include "frontend/game_port_calibration.h"
+#include "machine/display/cga_renderer.h"
+#include "machine/display/snapshots.h"
+
+namespace frontend {
+
+machine::DosConfig dos_config_for(const Options& options) {
+    machine::DosConfig config;
+    config.drives = options.drives;
+    config.memory_kb = options.memory_kb;
+    return config;
+}
+
+Session::Session(machine::Host& host, const Options& options, const std::vector<platform::ProgramDefinition>& programs)
+    : options_(options), pc_(std::make_unique<machine::VirtualPc>(host, dos_config_for(options))) {
+    for (const platform::ProgramDefinition& program : programs) platform::install_program(pc_->dos(), program);
+    // Nothing is plugged into the game port until an event says so.
+    machine().game_port().set_axis(0, std::nullopt);
+    machine().game_port().set_axis(1, std::nullopt);
+}
+
+RunOutcome Session::run() {
+    using Kind = RunOutcome::Kind;
+    try {
+        int code = pc_->dos().run(PROGRAM_NAME, options_.tail);
+        return {Kind::program_ended, code, {}};
+    } catch (const machine::MachineStop& stop) {
+        switch (stop.reason) {
+        case machine::MachineStop::Reason::host_ended: return {Kind::host_ended, 0, stop.detail};
+        case machine::MachineStop::Reason::reset: return {Kind::reset, 0, stop.detail};
+        case machine::MachineStop::Reason::halted: return {Kind::halted, 0, stop.detail};
+        case machine::MachineStop::Reason::fault: return {Kind::fault, 0, stop.detail};
+        }
+    } catch (const std::exception& e) {
+        return {Kind::failed, 0, e.what()};
+    }
+    return {Kind::failed, 0, "the run ended in an unknown way"};
+}
+
+void Session::apply(const ScriptEvent& event) {
+    using Kind = ScriptEvent::Kind;
+    machine::Machine& m = machine();
+    switch (event.kind) {
+    case Kind::key_down: m.keyboard().press(event.scan_code, m.now()); break;
+    case Kind::key_up: m.keyboard().release(event.scan_code, m.now()); break;
+    case Kind::pad:
+    case Kind::stick:
+        m.game_port().set_axis(0, event.x);
+        m.game_port().set_axis(1, event.y);
+        break;
+    case Kind::pad_off:
+        m.game_port().set_axis(0, PAD_OFF_COUNT);
+        m.game_port().set_axis(1, PAD_OFF_COUNT);
+        break;
+    case Kind::button_down: m.game_port().set_button(0, true); break;
+    case Kind::button_up: m.game_port().set_button(0, false); break;
+    case Kind::clock: pc_->dos().set_date_time(event.clock); break;
+    case Kind::screenshot:
+    case Kind::dump_vram:
+    case Kind::dump_text: snapshot(event.kind, event.file); break;
+    }
+}
+
+void Session::snapshot(ScriptEvent::Kind kind, const std::filesystem::path& file) {
+    machine::Machine& m = machine();
+    switch (kind) {
+    case ScriptEvent::Kind::screenshot: machine::write_png(machine::render_frame(m.memory(), m.cga()), file); break;
+    case ScriptEvent::Kind::dump_vram: machine::write_frame_buffer(m.memory(), file); break;
+    case ScriptEvent::Kind::dump_text: machine::write_text_page(m.memory(), file); break;
+    default: break;
+    }
+}
+
+void Session::write_final_snapshots() {
+    if (options_.screenshot) snapshot(ScriptEvent::Kind::screenshot, *options_.screenshot);
+    if (options_.dump_vram) snapshot(ScriptEvent::Kind::dump_vram, *options_.dump_vram);
+    if (options_.dump_text) snapshot(ScriptEvent::Kind::dump_text, *options_.dump_text);
+}
+
+}  // namespace frontend

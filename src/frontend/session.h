@@ -1,0 +1,55 @@
+#pragma once
+// One run of the virtual PC as either frontend drives it: boots the PC with the
+// command line's drives and memory, installs the programs, runs CHROMA with the
+// command tail, applies script events and takes snapshots.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "frontend/options.h"
+#include "frontend/script.h"
+#include "machine/pc.h"
+#include "platform/program.h"
+
+namespace frontend {
+
+// How a run ended.
+struct RunOutcome {
+    enum class Kind { program_ended, host_ended, reset, halted, fault, failed };
+    Kind kind = Kind::program_ended;
+    int exit_code = 0;   // the program's, when it ended by itself
+    std::string detail;  // what happened, for faults and failures
+
+    // The process's exit status for this outcome.
+    int status() const { return kind == Kind::fault || kind == Kind::failed ? 1 : 0; }
+};
+
+class Session {
+public:
+    Session(machine::Host& host, const Options& options, const std::vector<platform::ProgramDefinition>& programs);
+
+    machine::VirtualPc& pc() { return *pc_; }
+    machine::Machine& machine() { return pc_->machine(); }
+
+    // Runs CHROMA with the command tail until it ends or the host ends the run.
+    RunOutcome run();
+
+    // An input event of a script, applied now.
+    void apply(const ScriptEvent& event);
+    // A snapshot of a script, or one of the command line's at the end of the run.
+    void snapshot(ScriptEvent::Kind kind, const std::filesystem::path& file);
+    void write_final_snapshots();
+
+private:
+    const Options& options_;
+    std::unique_ptr<machine::VirtualPc> pc_;
+};
+
+// The virtual PC's DOS set up as the command line asks.
+machine::DosConfig dos_config_for(const Options& options);
+
+// The name under which the virtual DOS knows this program.
+inline constexpr const char* PROGRAM_NAME = "CHROMA";
+
+}  // namespace frontend

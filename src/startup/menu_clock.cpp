@@ -1,0 +1,13 @@
+#include "startup/menu_clock.h"
+
+#include "platform/cpu.h"
+#include "startup/program_context.h"
+
+namespace chroma {
+
+void clock_tick(platform::Pc& pc) {
+    Context ctx = context_from_code(pc);
+    platform::cpu::chain_interrupt(pc, platform::FarPtr::from_dword(ctx.state.saved_timer_vector));
+}
+
+}  // namespace chroma

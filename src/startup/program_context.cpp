@@ -1,0 +1,35 @@
+#include "startup/program_context.h"
+
+#include "platform/cpu.h"
+#include "platform/memory.h"
+#include "startup/memory_layout.h"
+
+namespace chroma {
+
+Context context_at(platform::Pc& pc, std::uint16_t data_segment) {
+    platform::FarPtr at{data_segment, layout::STATE_OFFSET};
+    return Context{pc, platform::memory::object_at<EditorState>(pc, at), at};
+}
+
+Context context_from_code(platform::Pc& pc) {
+    std::uint16_t code = platform::cpu::code_segment(pc);
+    return context_at(pc, platform::memory::read16(pc, {code, layout::DATA_SEGMENT_WORD}));
+}
+
+std::uint16_t program_segment_prefix(const Context& ctx) {
+    return static_cast<std::uint16_t>(ctx.state_address.segment - layout::DATA_PARAGRAPH);
+}
+
+std::uint16_t program_code_segment(const Context& ctx) {
+    return static_cast<std::uint16_t>(program_segment_prefix(ctx) + layout::CODE_PARAGRAPH);
+}
+
+platform::FarPtr code_area_address(const Context& ctx, std::uint16_t offset) {
+    return {program_code_segment(ctx), offset};
+}
+
+platform::FarPtr work_buffer_address(const Context& ctx) {
+    return {ctx.state_address.segment, layout::WORK_BUFFER_OFFSET};
+}
+
+}  // namespace chroma

@@ -1,0 +1,24 @@
+#pragma once
+// How the program's routines find their state. Start-up stores the data
+// area's paragraph in a word of the code area; every entry point (the DOS
+// entry, the interrupt handlers) reads it through its own code segment.
+
+#include <cstdint>
+
+#include "state/context.h"
+
+namespace chroma {
+
+// The context of the copy of the program whose code is running.
+Context context_from_code(platform::Pc& pc);
+// The context of the copy whose data area is at `data_segment`.
+Context context_at(platform::Pc& pc, std::uint16_t data_segment);
+
+std::uint16_t program_segment_prefix(const Context& ctx);
+std::uint16_t program_code_segment(const Context& ctx);
+platform::FarPtr code_area_address(const Context& ctx, std::uint16_t offset);
+
+// Where the program's text buffer lies: texts are printed through DOS from memory.
+platform::FarPtr work_buffer_address(const Context& ctx);
+
+}  // namespace chroma

@@ -1,0 +1,116 @@
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "frontend/key_names.h"
+#include "frontend/script.h"
+
+using frontend::parse_script;
+using frontend::Script;
+using frontend::ScriptError;
+using frontend::ScriptEvent;
+using Kind = frontend::ScriptEvent::Kind;
+
+namespace {
+
+Script parse(const std::string& text) {
+    std::istringstream in(text);
+    return parse_script(in, "test.script");
+}
+
+std::string keys_of(const Script& s) {
+    std::string out;
+    for (const ScriptEvent& e : s.events) {
+        char buf[8];
+        std::snprintf(buf, sizeof buf, "%c%02X ", e.kind == Kind::key_down ? 'v' : '^', e.scan_code);
+        out += buf;
+    }
+    return out;
+}
+
+}  // namespace
+
+TEST(Script, TypePressesAndReleasesEachCharacterWithShiftWhereNeeded) {
+    Script s = parse("type aB #\n");
+    // a; Shift+b; space; Shift+3 ('#' is typed, not a comment, after `type`)
+    EXPECT_EQ(keys_of(s), "v1E ^1E v2A v30 ^30 ^2A v39 ^39 v2A v04 ^04 ^2A ");
+    for (const ScriptEvent& e : s.events) EXPECT_EQ(e.at, 0);
+}
+
+TEST(Script, KeysByNameOrCharacter) {
+    struct Case {
+        const char* line;
+        std::string keys;
+    } cases[] = {
+        {"key Esc", "v01 ^01 "},         {"key F10", "v44 ^44 "},   {"key KpPlus", "v4E ^4E "},
+        {"key +", "v2A v0D ^0D ^2A "},   {"key x", "v2D ^2D "},     {"key Space # a comment", "v39 ^39 "},
+        {"down Ctrl", "v1D "},           {"up Alt", "^38 "},        {"down q", "v10 "},
+    };
+    for (const Case& c : cases) EXPECT_EQ(keys_of(parse(c.line)), c.keys) << c.line;
+}
+
+TEST(Script, WaitsMoveTheTimeOfLaterEventsAndTheEnd) {
+    Script s = parse("key a\nwait 50ms\nkey b\n# comment\n\nwait 2s\nwait 0.5s\n");
+    ASSERT_EQ(s.events.size(), 4u);
+    EXPECT_EQ(s.events[0].at, 0);
+    EXPECT_EQ(s.events[2].at, machine::ticks_from_milliseconds(50));
+    EXPECT_EQ(s.events[2].line, 3);
+    EXPECT_EQ(s.end, machine::ticks_from_milliseconds(2550));
+}
+
+TEST(Script, DevicesClockAndSnapshots) {
+    Script s = parse(
+        "pad 100 200\npad off\nstick 0 255\nbutton down\nbutton up\nclock 2026-12-22 13:45:07\n"
+        "screenshot shots/a b.png\ndump-vram v.bin\ndump-text t.txt\n");
+    ASSERT_EQ(s.events.size(), 9u);
+    EXPECT_EQ(s.events[0].kind, Kind::pad);
+    EXPECT_EQ(s.events[0].x, 100);
+    EXPECT_EQ(s.events[0].y, 200);
+    EXPECT_EQ(s.events[1].kind, Kind::pad_off);
+    EXPECT_EQ(s.events[2].kind, Kind::stick);
+    EXPECT_EQ(s.events[2].y, 255);
+    EXPECT_EQ(s.events[3].kind, Kind::button_down);
+    EXPECT_EQ(s.events[4].kind, Kind::button_up);
+    EXPECT_EQ(s.events[5].clock.year, 2026);
+    EXPECT_EQ(s.events[5].clock.day, 22);
+    EXPECT_EQ(s.events[5].clock.second, 7);
+    EXPECT_EQ(s.events[6].kind, Kind::screenshot);
+    EXPECT_EQ(s.events[6].file, "shots/a b.png");
+    EXPECT_TRUE(s.events[7].is_snapshot());
+    EXPECT_EQ(s.events[8].kind, Kind::dump_text);
+}
+
+TEST(Script, BadLinesAreRefusedWithTheirLineNumber) {
+    struct Case {
+        const char* text;
+        int line;
+        const char* says;
+    } cases[] = {
+        {"key a\njump 3\n", 2, "unknown command"},
+        {"wait 50\n", 1, "unit"},
+        {"wait 5 min\n", 1, "duration"},
+        {"wait 3h\n", 1, "unknown unit"},
+        {"\n\nkey Hyper\n", 3, "unknown key"},
+        {"key\n", 1, "key name"},
+        {"type\n", 1, "type needs"},
+        {"type caf\xc3\xa9\n", 1, "cannot type"},
+        {"pad 1\n", 1, "two counts"},
+        {"pad -1 4\n", 1, "whole numbers"},
+        {"stick 70000 4\n", 1, "whole numbers"},
+        {"button pressed\n", 1, "down or up"},
+        {"clock 2026-02-30 10:00:00\n", 1, "no such date"},
+        {"clock 2026-12-22\n", 1, "YYYY-MM-DD"},
+        {"clock 1979-12-31 23:59:59\n", 1, "no such date"},
+        {"screenshot\n", 1, "file name"},
+    };
+    for (const Case& c : cases) {
+        try {
+            parse(c.text);
+            ADD_FAILURE() << "accepted: " << c.text;
+        } catch (const ScriptError& e) {
+            EXPECT_EQ(e.line(), c.line) << c.text;
+            EXPECT_NE(std::string(e.what()).find(c.says), std::string::npos) << e.what();
+            EXPECT_EQ(std::string(e.what()).rfind("test.script:" + std::to_string(c.line) + ": ", 0), 0u) << e.what();
+        }
+    }
+}
