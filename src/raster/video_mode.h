@@ -1,0 +1,39 @@
+#pragma once
+// The graphics mode and the whole-picture copies.
+//
+// The picture is the frame buffer itself. Two 16 KB areas in the PC's memory
+// hold exact copies of all of it, the gaps behind the banks included: the
+// undo copy (the one level of undo, and where the picture waits while the text
+// menu is up) and the form buffer (a second picture that can be shown in
+// place of the first). The undo copy also keeps the live pen as it was.
+
+#include <cstdint>
+
+#include "state/context.h"
+
+namespace chroma {
+
+// The `palette` values: the CGA's two four-colour palettes of its 320 x 200
+// mode, and its 640 x 200 two-colour mode.
+inline constexpr std::uint8_t PALETTE_TWO_COLOUR = 2;
+inline constexpr std::uint8_t PALETTE_COUNT = 3;
+// Colour-select bit 4: the palette's intense foreground colours.
+inline constexpr std::uint8_t INTENSE_FOREGROUND = 0x10;
+
+// Sets the graphics mode for `palette`, with `background` in the four-colour
+// modes. Setting a mode clears the picture; callers that keep it copy it back.
+void set_video_mode(Context& ctx);
+// Only the background's colour select, so the background changes without
+// touching the picture (in 640 x 200 the CGA takes it as the lit pixels' colour).
+void select_background(Context& ctx);
+
+// Picture into the undo copy, live pen into PEN_UNDO; nothing while the form is shown.
+void save_undo_copy(Context& ctx);
+// Undo copy onto the picture, PEN_UNDO into the live pen, located afresh on the
+// restored picture. Done whether or not the form is shown.
+void restore_undo_copy(Context& ctx);
+// Exchanges the picture and the form buffer byte for byte and toggles
+// `form_shown`; twice in a row changes nothing.
+void swap_form_buffer(Context& ctx);
+
+}  // namespace chroma

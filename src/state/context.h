@@ -1,0 +1,18 @@
+#pragma once
+// What every operation of the program works on: the PC, the editor's record
+// and where that record lies in the PC's memory.
+
+#include "platform/pc.h"
+#include "state/editor_state.h"
+
+namespace chroma {
+
+struct Context {
+    platform::Pc pc;
+    EditorState& state;
+    // Far address of `state`; with platform::memory::address_of_field it gives
+    // the far address of any of its fields.
+    platform::FarPtr state_address;
+};
+
+}  // namespace chroma
