@@ -2,6 +2,10 @@
 // The BIOS's keyboard: its INT 9 handler turns the scan codes of port 0x60 into
 // the shift flags at 0040:0017/0018 and into keystrokes (character code and
 // scan code) in the 16-word buffer of the data area; INT 16h reads them.
+//
+// INT 16h: AH=0 waits for a keystroke and takes it (AX = scan code << 8 |
+// character); AH=1 reports one without taking it (ZF=1: none waiting, else
+// ZF=0 and AX the keystroke); AH=2 returns the shift flags in AL.
 
 #include <cstdint>
 #include <optional>
@@ -24,6 +28,31 @@ public:
 private:
     void on_keyboard_interrupt();  // INT 9
     void on_keyboard_service();    // INT 16h
+
+    void accept_key();
+    void handle_scan_code(std::uint8_t code);
+    void handle_shift_key(std::uint8_t make_code, std::uint8_t bit, bool released);
+    void handle_lock_key(std::uint8_t bit, bool released);
+    void handle_make(std::uint8_t make_code);
+    void handle_insert(std::uint16_t keystroke);
+    void add_keypad_digit(std::uint8_t digit);
+    void finish_keypad_entry();
+    void ctrl_break();
+    [[noreturn]] void reset();
+
+    void wait_for_key();
+    void report_key_status();
+
+    void store(std::uint16_t keystroke);
+    std::uint16_t take();
+
+    std::uint8_t data_byte(std::uint16_t offset) const;
+    void set_data_byte(std::uint16_t offset, std::uint8_t value);
+    void set_bits(std::uint16_t offset, std::uint8_t bits);
+    void clear_bits(std::uint16_t offset, std::uint8_t bits);
+    void toggle_bits(std::uint16_t offset, std::uint8_t bits);
+    std::uint16_t data_word(std::uint16_t offset) const;
+    void set_data_word(std::uint16_t offset, std::uint16_t value);
 
     Machine& machine_;
 };

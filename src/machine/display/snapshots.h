@@ -1,6 +1,7 @@
 #pragma once
 // The three snapshots of a run: a PNG of the display, the 16,384 bytes of the
-// frame buffer, and the 80 x 25 text page as UTF-8.
+// frame buffer, and the 80 x 25 text page as UTF-8. Every writer throws
+// std::runtime_error naming the file when it cannot be written.
 
 #include <filesystem>
 #include <string>
@@ -13,7 +14,7 @@ namespace machine {
 // Writes the frame as an 8-bit RGB PNG; throws std::runtime_error on failure.
 void write_png(const Frame& frame, const std::filesystem::path& file);
 
-// The frame buffer's bytes exactly.
+// The frame buffer's bytes exactly, 16,384 of them.
 void write_frame_buffer(const Memory& memory, const std::filesystem::path& file);
 
 // The text page (cells at 0xB800, two bytes each) as 25 lines of exactly 80
