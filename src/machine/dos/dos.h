@@ -57,10 +57,12 @@ struct DosConfig {
     std::optional<DateTime> start_time;  // the clock at boot; the host's local time when absent
 };
 
+class DosArena;
 class DosFiles;
 
 class Dos {
 public:
+    // A start time outside the years DOS counts (1980..2099) is a std::invalid_argument.
     Dos(Machine& machine, DosConfig config);
     ~Dos();
 
@@ -71,10 +73,12 @@ public:
 
     // Runs a program as the command prompt would, with the command tail as typed
     // after the name; returns its exit code when it ends (ordinarily or resident).
-    // An unknown name or too little memory is a std::runtime_error.
+    // An unknown name, a tail longer than 126 characters, an image that does not
+    // fit its header or too little memory is a std::runtime_error.
     int run(const std::string& name, const std::string& tail);
 
-    // The clock: what get date and get time report from now on.
+    // The clock: what get date and get time report from now on. A date or time
+    // that DOS could not hold is a std::invalid_argument.
     void set_date_time(const DateTime& at);
     DateTime date_time() const;
 
@@ -87,32 +91,54 @@ public:
     static constexpr std::uint16_t ARENA_START = 0x0700;
     std::uint16_t arena_end() const;
 
+    // Where DOS's own entry points lie, below the arena.
+    static constexpr std::uint16_t CODE_SEGMENT = 0x0070;
+    static constexpr FarAddr TERMINATE_ENTRY{CODE_SEGMENT, 0x0010};     // INT 20h
+    static constexpr FarAddr SERVICE_ENTRY{CODE_SEGMENT, 0x0020};       // INT 21h
+    static constexpr FarAddr STAY_RESIDENT_ENTRY{CODE_SEGMENT, 0x0030}; // INT 27h
+
 private:
-    struct Block {
-        std::uint16_t paragraphs;
-        std::uint16_t owner;
-        bool resident;
-        std::string program;
-    };
     struct ProgramEnd;  // thrown by the termination services, caught by run()
 
-    void on_dos_service();  // INT 21h
-    void on_terminate();    // INT 20h
+    void on_dos_service();    // INT 21h
+    void on_terminate();      // INT 20h
     void on_stay_resident();  // INT 27h
-    [[noreturn]] void end_program(std::uint8_t exit_code, std::optional<std::uint16_t> keep_paragraphs);
+    [[noreturn]] void end_program(std::uint8_t exit_code, std::optional<std::uint32_t> keep_paragraphs);
+
+    // INT 21h by function
+    void dispatch_service(std::uint8_t function);
+    void unknown_service();
+    void set_date_service();
+    void set_time_service();
+    void parse_file_name_service();
+    void report_date();
+    void report_time();
 
     // console
     void display_character(std::uint8_t c);
+    void display_string(FarAddr text);
     void buffered_input(FarAddr buffer);
     std::uint16_t read_key();
+    void teletype(std::uint8_t c);
+    std::uint8_t cursor_column();
+
+    // programs
+    const ProgramImage& find_program(const std::string& name) const;
+    std::uint16_t load(const ProgramImage& image, const std::string& tail);
+    void build_psp(std::uint16_t psp, std::uint16_t end, const std::string& tail);
+    std::uint16_t parse_tail_names(std::uint16_t psp);
+    void register_routines(const ProgramImage& image, std::uint16_t psp);
+    void release(std::uint16_t psp, std::optional<std::uint32_t> keep_paragraphs);
 
     Machine& machine_;
     DosConfig config_;
     std::unique_ptr<DosFiles> files_;
-    std::map<std::string, ProgramImage> programs_;
-    std::map<std::uint16_t, Block> blocks_;  // by first paragraph; free blocks have owner 0
+    std::unique_ptr<DosArena> arena_;
+    std::map<std::string, ProgramImage> programs_;  // by upper-case name
     std::uint16_t current_psp_ = 0;
     FarAddr dta_{0, 0x80};
+    std::uint8_t last_exit_code_ = 0;
+    std::uint8_t last_exit_kind_ = 0;  // 0 ordinary, 3 stayed resident
     Ticks clock_base_ticks_ = 0;
     DateTime clock_base_;
 };

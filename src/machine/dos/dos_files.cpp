@@ -1,0 +1,288 @@
+#include "machine/dos/dos_files.h"
+
+#include <algorithm>
+#include <chrono>
+#include <ctime>
+#include <fstream>
+#include <limits>
+#include <system_error>
+
+#include "machine/dos/dos_fcb.h"
+
+namespace machine {
+
+namespace fs = std::filesystem;
+using dos_names::FcbName;
+using fcb::FcbView;
+
+namespace {
+
+// A directory entry's time stamp as DOS packs it.
+struct DosStamp {
+    std::uint16_t date = (0 << 9) | (1 << 5) | 1;  // 1980-01-01
+    std::uint16_t time = 0;
+};
+
+DosStamp stamp_of(const std::tm& t) {
+    int year = t.tm_year + 1900;
+    if (year < 1980) return {};
+    if (year > 2107) return {static_cast<std::uint16_t>((127 << 9) | (12 << 5) | 31), static_cast<std::uint16_t>((23 << 11) | (59 << 5) | 29)};
+    return {static_cast<std::uint16_t>(((year - 1980) << 9) | ((t.tm_mon + 1) << 5) | t.tm_mday),
+            static_cast<std::uint16_t>((t.tm_hour << 11) | (t.tm_min << 5) | (t.tm_sec / 2))};
+}
+
+DosStamp modification_stamp(const fs::path& path) {
+    std::error_code ec;
+    auto written = fs::last_write_time(path, ec);
+    if (ec) return {};
+    auto on_system_clock = std::chrono::time_point_cast<std::chrono::system_clock::duration>(
+        std::chrono::file_clock::to_sys(written));
+    std::time_t seconds = std::chrono::system_clock::to_time_t(on_system_clock);
+    std::tm local{};
+    if (localtime_r(&seconds, &local) == nullptr) return {};
+    return stamp_of(local);
+}
+
+std::uint32_t size_of(const fs::path& path) {
+    std::error_code ec;
+    std::uintmax_t size = fs::file_size(path, ec);
+    if (ec) return 0;
+    return static_cast<std::uint32_t>(std::min<std::uintmax_t>(size, std::numeric_limits<std::uint32_t>::max()));
+}
+
+bool is_plain_file(const fs::path& path) {
+    std::error_code ec;
+    return fs::is_regular_file(fs::symlink_status(path, ec));
+}
+
+bool something_exists(const fs::path& path) {
+    std::error_code ec;
+    return fs::exists(fs::symlink_status(path, ec));
+}
+
+std::uint16_t record_size(FcbView& block) {
+    std::uint16_t size = block.word(fcb::RECORD_SIZE);
+    if (size == 0) {
+        size = fcb::DEFAULT_RECORD_SIZE;
+        block.set_word(fcb::RECORD_SIZE, size);
+    }
+    return size;
+}
+
+std::uint64_t record_position(const FcbView& block, std::uint16_t size) {
+    std::uint64_t record = std::uint64_t{block.word(fcb::CURRENT_BLOCK)} * fcb::RECORDS_PER_BLOCK +
+                           block.byte(fcb::CURRENT_RECORD);
+    return record * size;
+}
+
+void advance_record(FcbView& block) {
+    unsigned record = block.byte(fcb::CURRENT_RECORD) + 1u;
+    if (record >= fcb::RECORDS_PER_BLOCK) {
+        record = 0;
+        block.set_word(fcb::CURRENT_BLOCK, static_cast<std::uint16_t>(block.word(fcb::CURRENT_BLOCK) + 1));
+    }
+    block.set_byte(fcb::CURRENT_RECORD, static_cast<std::uint8_t>(record));
+}
+
+bool wraps_segment(FarAddr area, std::uint16_t size) { return std::uint32_t{area.offset} + size > 0x10000; }
+
+FarAddr byte_of(FarAddr area, std::uint32_t i) { return {area.segment, static_cast<std::uint16_t>(area.offset + i)}; }
+
+}  // namespace
+
+bool DosFiles::drive_exists(std::uint8_t drive) const { return resolve_drive(drive).has_value(); }
+
+void DosFiles::select_drive(std::uint8_t drive) {
+    if (drive < drives_.size() && drives_[drive]) default_drive_ = drive;
+}
+
+std::uint8_t DosFiles::drive_count() const {
+    std::uint8_t count = 0;
+    for (std::uint8_t i = 0; i < drives_.size(); ++i)
+        if (drives_[i]) count = static_cast<std::uint8_t>(i + 1);
+    return count;
+}
+
+std::uint8_t DosFiles::open(Memory& memory, FarAddr at) {
+    FcbView block(memory, at);
+    auto drive = resolve_drive(block.byte(fcb::DRIVE));
+    if (!drive) return fcb_result::FAILED;
+    FcbName name = dos_names::to_upper(block.name());
+    if (!dos_names::is_valid(name)) return fcb_result::FAILED;
+    auto entry = find(*drive, name);
+    if (!entry) return fcb_result::FAILED;
+    return attach(memory, at, *drive, entry->path);
+}
+
+std::uint8_t DosFiles::create(Memory& memory, FarAddr at) {
+    FcbView block(memory, at);
+    auto drive = resolve_drive(block.byte(fcb::DRIVE));
+    if (!drive) return fcb_result::FAILED;
+    FcbName name = dos_names::to_upper(block.name());
+    if (!dos_names::is_valid(name)) return fcb_result::FAILED;
+
+    fs::path path;
+    if (auto existing = find(*drive, name)) {
+        path = existing->path;
+    } else {
+        path = *drives_[*drive - 1] / dos_names::to_host_name(name);
+        // A folder, a link or anything else already under that name is not overwritten.
+        if (something_exists(path)) return fcb_result::FAILED;
+    }
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.close();
+    if (!out) return fcb_result::FAILED;
+    return attach(memory, at, *drive, path);
+}
+
+std::uint8_t DosFiles::close(Memory& memory, FarAddr at) {
+    FcbView block(memory, at);
+    auto it = open_files_.find(block.word(fcb::RESERVED));
+    if (it == open_files_.end()) return fcb_result::FAILED;
+    open_files_.erase(it);
+    block.set_word(fcb::RESERVED, 0);
+    return fcb_result::OK;
+}
+
+std::uint8_t DosFiles::read_sequential(Memory& memory, FarAddr at, FarAddr dta) {
+    FcbView block(memory, at);
+    std::uint16_t size = record_size(block);
+    if (wraps_segment(dta, size)) return fcb_result::SEGMENT_WRAP;
+
+    std::vector<char> record(size, 0);
+    std::streamsize got = 0;
+    if (const OpenFile* file = opened(memory, at)) {
+        std::uint64_t position = record_position(block, size);
+        std::ifstream in(file->path, std::ios::binary);
+        if (in && position < size_of(file->path)) {
+            in.seekg(static_cast<std::streamoff>(position));
+            in.read(record.data(), size);
+            got = in.gcount();
+        }
+    }
+    for (std::uint32_t i = 0; i < size; ++i) memory.write8(byte_of(dta, i), static_cast<std::uint8_t>(record[i]));
+    if (got == 0) return fcb_result::END_OF_FILE;
+    advance_record(block);
+    return got == size ? fcb_result::OK : fcb_result::PARTIAL_RECORD;
+}
+
+std::uint8_t DosFiles::write_sequential(Memory& memory, FarAddr at, FarAddr dta) {
+    FcbView block(memory, at);
+    std::uint16_t size = record_size(block);
+    if (wraps_segment(dta, size)) return fcb_result::SEGMENT_WRAP;
+    const OpenFile* file = opened(memory, at);
+    if (file == nullptr || !is_plain_file(file->path)) return fcb_result::DISK_FULL;
+    std::uint64_t end = record_position(block, size) + size;
+    if (end > std::numeric_limits<std::uint32_t>::max()) return fcb_result::DISK_FULL;
+
+    std::vector<char> record(size);
+    for (std::uint32_t i = 0; i < size; ++i) record[i] = static_cast<char>(memory.read8(byte_of(dta, i)));
+    std::fstream out(file->path, std::ios::binary | std::ios::in | std::ios::out);
+    out.seekp(static_cast<std::streamoff>(end - size));
+    out.write(record.data(), size);
+    out.close();
+    if (!out) return fcb_result::DISK_FULL;
+
+    block.set_dword(fcb::FILE_SIZE, std::max(block.dword(fcb::FILE_SIZE), static_cast<std::uint32_t>(end)));
+    advance_record(block);
+    return fcb_result::OK;
+}
+
+std::uint8_t DosFiles::search_first(Memory& memory, FarAddr at, FarAddr dta) {
+    search_.reset();
+    FcbView block(memory, at);
+    auto drive = resolve_drive(block.byte(fcb::DRIVE));
+    if (!drive) return fcb_result::FAILED;
+    FcbName pattern = dos_names::to_upper(block.name());
+    for (const Entry& entry : list(*drive)) {
+        if (dos_names::matches(pattern, entry.name)) {
+            search_ = Search{*drive, pattern, entry.name};
+            return deliver(memory, dta, *drive, entry);
+        }
+    }
+    return fcb_result::FAILED;
+}
+
+std::uint8_t DosFiles::search_next(Memory& memory, FarAddr dta) {
+    if (!search_) return fcb_result::FAILED;
+    for (const Entry& entry : list(search_->drive)) {
+        if (entry.name > search_->last_found && dos_names::matches(search_->pattern, entry.name)) {
+            search_->last_found = entry.name;
+            return deliver(memory, dta, search_->drive, entry);
+        }
+    }
+    search_.reset();
+    return fcb_result::FAILED;
+}
+
+std::optional<std::uint8_t> DosFiles::resolve_drive(std::uint8_t fcb_drive) const {
+    std::uint8_t drive = fcb_drive == 0 ? static_cast<std::uint8_t>(default_drive_ + 1) : fcb_drive;
+    if (drive < 1 || drive > drives_.size() || !drives_[drive - 1]) return std::nullopt;
+    return drive;
+}
+
+// The folder's DOS names in their fixed order; of two host names that differ
+// only in case, the first in the host's order stands for both.
+std::vector<DosFiles::Entry> DosFiles::list(std::uint8_t drive) const {
+    std::vector<Entry> entries;
+    std::error_code ec;
+    for (fs::directory_iterator it(*drives_[drive - 1], ec), end; !ec && it != end; it.increment(ec)) {
+        std::error_code status_error;
+        if (!fs::is_regular_file(it->symlink_status(status_error))) continue;
+        if (auto name = dos_names::from_host_name(it->path().filename().string()))
+            entries.push_back({*name, it->path()});
+    }
+    std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
+        return a.name != b.name ? a.name < b.name : a.path.filename() < b.path.filename();
+    });
+    auto same_name = [](const Entry& a, const Entry& b) { return a.name == b.name; };
+    entries.erase(std::unique(entries.begin(), entries.end(), same_name), entries.end());
+    return entries;
+}
+
+std::optional<DosFiles::Entry> DosFiles::find(std::uint8_t drive, const FcbName& name) const {
+    for (Entry& entry : list(drive))
+        if (entry.name == name) return entry;
+    return std::nullopt;
+}
+
+// Makes the block stand for the file: its handle in the reserved bytes, and
+// the fields DOS sets on open and create.
+std::uint8_t DosFiles::attach(Memory& memory, FarAddr at, std::uint8_t drive, const fs::path& path) {
+    std::uint32_t linear = at.linear();
+    std::erase_if(open_files_, [linear](const auto& item) { return item.second.fcb_linear == linear; });
+    while (next_handle_ == 0 || open_files_.contains(next_handle_)) ++next_handle_;
+    std::uint16_t handle = next_handle_++;
+    open_files_[handle] = OpenFile{path, linear};
+
+    FcbView block(memory, at);
+    DosStamp stamp = modification_stamp(path);
+    block.set_byte(fcb::DRIVE, drive);
+    block.set_word(fcb::CURRENT_BLOCK, 0);
+    block.set_word(fcb::RECORD_SIZE, fcb::DEFAULT_RECORD_SIZE);
+    block.set_dword(fcb::FILE_SIZE, size_of(path));
+    block.set_word(fcb::DATE, stamp.date);
+    block.set_word(fcb::TIME, stamp.time);
+    for (std::uint16_t i = 0; i < 8; ++i) block.set_byte(fcb::RESERVED + i, 0);
+    block.set_word(fcb::RESERVED, handle);
+    return fcb_result::OK;
+}
+
+const DosFiles::OpenFile* DosFiles::opened(Memory& memory, FarAddr at) const {
+    auto it = open_files_.find(FcbView(memory, at).word(fcb::RESERVED));
+    return it == open_files_.end() ? nullptr : &it->second;
+}
+
+std::uint8_t DosFiles::deliver(Memory& memory, FarAddr dta, std::uint8_t drive, const Entry& entry) {
+    FcbView found(memory, dta);
+    for (std::uint16_t i = 0; i < fcb::found::SIZE; ++i) found.set_byte(i, 0);
+    DosStamp stamp = modification_stamp(entry.path);
+    found.set_byte(fcb::found::DRIVE, drive);
+    found.set_name(entry.name);
+    found.set_word(fcb::found::TIME, stamp.time);
+    found.set_word(fcb::found::DATE, stamp.date);
+    found.set_dword(fcb::found::FILE_SIZE, size_of(entry.path));
+    return fcb_result::OK;
+}
+
+}  // namespace machine
