@@ -22,7 +22,9 @@ void Keyboard::release(std::uint8_t make_code, Ticks) {
 
 void Keyboard::advance(Ticks now) {
     while (repeating_ != 0 && next_repeat_ <= now) {
-        output_.push_back(repeating_);
+        // The keyboard's own buffer holds 16 codes; repeats that find it full
+        // while nobody takes them are lost.
+        if (output_.size() < OUTPUT_BUFFER_CODES) output_.push_back(repeating_);
         next_repeat_ += TYPEMATIC_INTERVAL;
     }
 }

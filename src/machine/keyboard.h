@@ -30,6 +30,8 @@ public:
     std::uint8_t take_output();
     void release_all();
 
+    static constexpr std::size_t OUTPUT_BUFFER_CODES = 16;
+
 private:
     std::array<bool, 128> down_{};
     std::deque<std::uint8_t> output_;

@@ -29,22 +29,28 @@ void Machine::dispatch(std::uint8_t n) {
     push(cpu_.ip);
     cpu_.set_flag(flag::INTERRUPT, false);
     cpu_.set_flag(flag::TRAP, false);
-    std::uint16_t outer_mask = std::exchange(result_flags_mask_, 0);
-    run_routine(vector(n));
-    std::uint16_t keep = std::exchange(result_flags_mask_, outer_mask);
-    std::uint16_t result_flags = cpu_.flags;
-    cpu_.ip = pop();
-    cpu_.cs = pop();
-    cpu_.flags = static_cast<std::uint16_t>((pop() & ~keep) | (result_flags & keep) | flag::ALWAYS_SET);
+    run_interrupt_routine(vector(n));
 }
 
 void Machine::call_as_interrupt(FarAddr target) {
     push(cpu_.flags);
     push(cpu_.cs);
     push(cpu_.ip);
-    std::uint16_t outer_mask = std::exchange(result_flags_mask_, 0);
+    run_interrupt_routine(target);
+}
+
+// Runs a routine entered with flags, CS and IP on the stack and returns as
+// IRET does, handing back the flag bits the routine asked to keep. A jump or a
+// program's end that unwinds through here leaves the stack as it is, but the
+// outer routine's request stands again.
+void Machine::run_interrupt_routine(FarAddr target) {
+    struct OuterMask {
+        std::uint16_t& mask;
+        std::uint16_t outer;
+        ~OuterMask() { mask = outer; }
+    } outer{result_flags_mask_, std::exchange(result_flags_mask_, 0)};
     run_routine(target);
-    std::uint16_t keep = std::exchange(result_flags_mask_, outer_mask);
+    std::uint16_t keep = result_flags_mask_;
     std::uint16_t result_flags = cpu_.flags;
     cpu_.ip = pop();
     cpu_.cs = pop();

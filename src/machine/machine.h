@@ -111,6 +111,7 @@ public:
 private:
     void dispatch(std::uint8_t n);
     void run_routine(FarAddr target);
+    void run_interrupt_routine(FarAddr target);
     void advance_devices(Ticks now);
     Ticks next_device_event() const;
 
