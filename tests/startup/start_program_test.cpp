@@ -6,6 +6,7 @@
 #include "raster/pen_record.h"
 #include "startup/memory_layout.h"
 #include "startup/start_program.h"
+#include "startup/continuation.h"
 
 using startup_tests::ChromaFixture;
 namespace layout = chroma::layout;
@@ -185,4 +186,24 @@ TEST(StartProgram, ASecondInstallationGoesInFrontOfTheFirst) {
     EXPECT_EQ(f.machine().vector(9), code_address(copies[1], layout::RESIDENT_KEYBOARD_ISR_ENTRY));
     EXPECT_EQ(machine::FarAddr::from_dword(f.context_of(copies[1]).state.saved_keyboard_vector),
               code_address(copies[0], layout::RESIDENT_KEYBOARD_ISR_ENTRY));
+}
+
+TEST(StartProgram, EndInStandAloneModePutsTheVectorsBackAndLeavesInTextMode) {
+    ChromaFixture f;
+    f.machine().memory().write16(0x410, 0x103D);
+    machine::FarAddr keyboard = f.machine().vector(9), tick = f.machine().vector(0x1C);
+    // End, as the menu's confirmation would run it, during the banner's pause.
+    f.host().after_ms(1000, [&](machine::Machine&) {
+        for (const auto& b : f.pc().dos().arena())
+            if (b.program == "CHROMA") {
+                chroma::Context ctx = f.context_of(b.segment);
+                chroma::exit_program(ctx);
+            }
+    });
+    f.run("CHROMA", "");
+    EXPECT_EQ(f.machine().vector(9), keyboard);
+    EXPECT_EQ(f.machine().vector(0x1C), tick);
+    EXPECT_EQ(f.machine().memory().read8(0x449), 3);
+    EXPECT_EQ(f.machine().memory().read16(0x410), 0x102D);  // as the take-over left it
+    for (const auto& b : f.pc().dos().arena()) EXPECT_NE(b.program, "CHROMA");
 }
