@@ -1,12 +1,34 @@
 #include "frontend/session.h"
 
 #include <exception>
+#include <iostream>
 
 #include "frontend/game_port_calibration.h"
 #include "machine/display/cga_renderer.h"
 #include "machine/display/snapshots.h"
 
 namespace frontend {
+
+std::optional<Script> script_for(const Options& options) {
+    try {
+        return options.script ? load_script(*options.script) : Script{};
+    } catch (const ScriptError& e) {
+        std::cerr << "chromatoscribe: " << e.what() << '\n';
+        return std::nullopt;
+    }
+}
+
+int run_to_end(Session& session) {
+    RunOutcome outcome = session.run();
+    try {
+        session.write_final_snapshots();
+    } catch (const std::exception& e) {
+        std::cerr << "chromatoscribe: " << e.what() << '\n';
+        return 1;
+    }
+    if (outcome.status() != 0) std::cerr << "chromatoscribe: " << outcome.detail << '\n';
+    return outcome.status();
+}
 
 machine::DosConfig dos_config_for(const Options& options) {
     machine::DosConfig config;

@@ -4,6 +4,7 @@
 // command tail, applies script events and takes snapshots.
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -45,6 +46,14 @@ private:
     const Options& options_;
     std::unique_ptr<machine::VirtualPc> pc_;
 };
+
+// The command line's script (an empty one without --script). A bad script is
+// reported on standard error and gives nothing: the run must not start.
+std::optional<Script> script_for(const Options& options);
+
+// Runs the session to its end, writes the command line's snapshots and reports
+// what went wrong, if anything; returns the process's exit status.
+int run_to_end(Session& session);
 
 // The virtual PC's DOS set up as the command line asks.
 machine::DosConfig dos_config_for(const Options& options);

@@ -1,12 +1,102 @@
 #include "frontend/sdl/window.h"
 
+#include <SDL.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <exception>
 #include <iostream>
+#include <optional>
+#include <string>
+
+#include "frontend/sdl/bell_sound.h"
+#include "frontend/sdl/pointing_devices.h"
+#include "frontend/sdl/window_display.h"
+#include "frontend/sdl/window_events.h"
+#include "frontend/sdl/window_host.h"
+#include "frontend/session.h"
 
 namespace frontend {
 
-int run_window(const Options&, const std::vector<platform::ProgramDefinition>&) {
-    std::cerr << "chromatoscribe: no window yet; run it with --headless\n";
+namespace {
+
+// For tests only: with CHROMA_WINDOW_EXIT_WHEN_SCRIPT_DONE=1 the window ends
+// the run when its script is used up, as a headless run does (when the program
+// then waits for a key, or one second after the script's last line), so that a
+// test can start the real window with a script and compare its snapshots with
+// a headless run's. Without it a script is a macro and the person carries on.
+constexpr const char* EXIT_WHEN_SCRIPT_DONE = "CHROMA_WINDOW_EXIT_WHEN_SCRIPT_DONE";
+
+bool environment_says_yes(const char* name) {
+    const char* value = std::getenv(name);
+    return value != nullptr && std::strcmp(value, "1") == 0;
+}
+
+bool set_in_environment(const char* name) {
+    const char* value = std::getenv(name);
+    return value != nullptr && *value != '\0';
+}
+
+int no_display(const std::string& why) {
+    std::cerr << "chromatoscribe: no display to open a window on (" << why
+              << "). Run it without a window: chromatoscribe --headless [--script FILE] [--screenshot FILE] ...\n";
     return 2;
+}
+
+// Why there is no desktop to open a window on, if there is none. A video
+// driver chosen by name (SDL_VIDEODRIVER) may need neither variable.
+std::optional<std::string> missing_desktop() {
+    if (set_in_environment("SDL_VIDEODRIVER") || set_in_environment("DISPLAY") || set_in_environment("WAYLAND_DISPLAY"))
+        return std::nullopt;
+    return "neither DISPLAY nor WAYLAND_DISPLAY is set";
+}
+
+// SDL for the length of the run. Its own signal handlers stay out: Ctrl+C in
+// the terminal ends the process as it ends any other, and closing the window is
+// the one way that asks first.
+class SdlVideo {
+public:
+    SdlVideo() {
+        SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+        started_ = SDL_Init(SDL_INIT_VIDEO) == 0;
+        // The PC's keyboard sends key places, never composed text.
+        if (started_) SDL_StopTextInput();
+    }
+    ~SdlVideo() { SDL_Quit(); }
+    SdlVideo(const SdlVideo&) = delete;
+    SdlVideo& operator=(const SdlVideo&) = delete;
+    bool started() const { return started_; }
+
+private:
+    bool started_ = false;
+};
+
+int run_in(WindowDisplay& display, Script script, const Options& options,
+           const std::vector<platform::ProgramDefinition>& programs) {
+    BellSound bell;
+    PointingDevices pointing(options.device);
+    WindowEvents events(display, pointing);
+    WindowHost host(std::move(script), display, events, bell, environment_says_yes(EXIT_WHEN_SCRIPT_DONE));
+    Session session(host, options, programs);
+    host.attach(session);
+    pointing.plug_into(session.machine());
+    return run_to_end(session);
+}
+
+}  // namespace
+
+int run_window(const Options& options, const std::vector<platform::ProgramDefinition>& programs) {
+    std::optional<Script> script = script_for(options);
+    if (!script) return 2;
+    if (auto why = missing_desktop()) return no_display(*why);
+    SdlVideo sdl;
+    if (!sdl.started()) return no_display(SDL_GetError());
+    try {
+        WindowDisplay display(options);
+        return run_in(display, std::move(*script), options, programs);
+    } catch (const DisplayError& e) {
+        return no_display(e.what());
+    }
 }
 
 }  // namespace frontend

@@ -1,6 +1,7 @@
 #pragma once
 // The run in a window on a person's desktop: the display scaled to the
-// adapter's 4:3 picture, the host keyboard as the PC's, real time.
+// adapter's 4:3 picture, the host keyboard as the PC's, the mouse or a game
+// controller as the pointing device, real time. A script is a macro.
 
 #include <vector>
 
@@ -9,7 +10,8 @@
 
 namespace frontend {
 
-// Runs and returns the process's exit status; 2 when there is no display.
+// Runs and returns the process's exit status; 2 when there is no display to
+// open a window on, or the script has a bad line.
 int run_window(const Options& options, const std::vector<platform::ProgramDefinition>& programs);
 
 }  // namespace frontend

@@ -1,0 +1,47 @@
+#pragma once
+// Where the adapter's picture sits in the window, and which point of it lies
+// under the mouse. The adapter's 640 x 200 frame filled a 4:3 monitor, so it
+// is shown stretched to 4:3 and centred, with black bars on the spare sides.
+
+#include <cstdint>
+#include <optional>
+
+namespace frontend {
+
+struct PictureRect {
+    int x = 0, y = 0, width = 0, height = 0;
+    bool operator==(const PictureRect&) const = default;
+};
+
+struct WindowSize {
+    int width = 0, height = 0;
+};
+
+// The window's size at start: `scale` times 320 x 240, four times without one.
+WindowSize window_size_for(std::optional<int> scale);
+
+// The largest 4:3 rectangle centred in an output of this many pixels.
+PictureRect picture_rect(int output_width, int output_height);
+
+// A point of the adapter's frame: x of 640, y of 200.
+struct FramePoint {
+    int x = 0, y = 0;
+    bool operator==(const FramePoint&) const = default;
+};
+
+// The frame point shown at output pixel (x, y); none over the bars.
+std::optional<FramePoint> frame_point_at(const PictureRect& picture, int x, int y);
+
+// The pad's counts with its pen at a frame point (the picture's point is half
+// the frame's x), or off the pad.
+struct PadCounts {
+    std::uint16_t x = 0, y = 0;
+    bool operator==(const PadCounts&) const = default;
+};
+PadCounts pad_counts_at(std::optional<FramePoint> point);
+
+// A game controller's stick axis (-32768 to 32767) as joystick counts: 0 to
+// STICK_MAX, STICK_CENTRE when the stick rests.
+std::uint16_t stick_count(std::int16_t axis_value);
+
+}  // namespace frontend

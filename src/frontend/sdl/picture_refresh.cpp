@@ -1,0 +1,64 @@
+#include "frontend/sdl/picture_refresh.h"
+
+#include <algorithm>
+
+namespace frontend {
+
+namespace {
+
+constexpr std::int64_t ADAPTER_FRAMES_PER_SECOND = 60;
+constexpr std::int64_t FRAMES_PER_BLINK_CHANGE = 8;
+
+bool text_mode(std::uint8_t mode) { return !(mode & machine::cga_mode::GRAPHICS); }
+
+}  // namespace
+
+void PictureRefresh::update(const machine::Machine& machine, WindowDisplay& display, machine::Ticks now) {
+    read_adapter(machine, now, current_);
+    bool text = text_mode(current_.mode);
+    display.show_place_in_title(text ? "menu" : "edit screen");
+    machine::Ticks blink = text ? next_blink_change(now) : machine::TICKS_NEVER;
+
+    if (anything_shown_ && current_ == shown_) {
+        next_update_ = blink;
+        return;
+    }
+    if (anything_shown_ && now < last_frame_at_ + FRAME_INTERVAL) {
+        next_update_ = std::min(blink, last_frame_at_ + FRAME_INTERVAL);
+        return;
+    }
+    machine::Frame frame = machine::render_frame(machine.memory(), machine.cga(), current_.blink);
+    // A turn of the blink counters changes nothing when nothing blinks and the cursor is off.
+    if (!anything_shown_ || frame.pixels != frame_.pixels) {
+        display.show(frame);
+        frame_ = std::move(frame);
+        last_frame_at_ = now;
+    }
+    shown_ = current_;
+    anything_shown_ = true;
+    next_update_ = blink;
+}
+
+void PictureRefresh::read_adapter(const machine::Machine& machine, machine::Ticks now, AdapterState& state) const {
+    auto frame_buffer = machine.memory().frame_buffer();
+    std::copy(frame_buffer.begin(), frame_buffer.end(), state.frame_buffer.begin());
+    for (std::uint8_t r = 0; r < state.crtc.size(); ++r) state.crtc[r] = machine.cga().crtc(r);
+    state.mode = machine.cga().mode();
+    state.colour = machine.cga().colour();
+    state.blink = text_mode(state.mode) ? machine::blink_phase_at(machine::microseconds_from_ticks(now)) : machine::BlinkPhase{};
+}
+
+bool PictureRefresh::AdapterState::operator==(const AdapterState& other) const {
+    return mode == other.mode && colour == other.colour && crtc == other.crtc &&
+           blink.characters_visible == other.blink.characters_visible &&
+           blink.cursor_visible == other.blink.cursor_visible && frame_buffer == other.frame_buffer;
+}
+
+machine::Ticks next_blink_change(machine::Ticks now) {
+    std::int64_t frame = std::max<std::int64_t>(0, machine::microseconds_from_ticks(now)) * ADAPTER_FRAMES_PER_SECOND / 1'000'000;
+    std::int64_t next_frame = (frame / FRAMES_PER_BLINK_CHANGE + 1) * FRAMES_PER_BLINK_CHANGE;
+    std::int64_t microseconds = (next_frame * 1'000'000 + ADAPTER_FRAMES_PER_SECOND - 1) / ADAPTER_FRAMES_PER_SECOND;
+    return (microseconds * machine::TIMER_HZ + 999'999) / 1'000'000;
+}
+
+}  // namespace frontend

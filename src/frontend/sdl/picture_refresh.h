@@ -1,0 +1,52 @@
+#pragma once
+// When the window shows a new frame: when what the adapter puts out has
+// changed (the frame buffer, its registers, and in text mode its blink
+// counters), and no more often than a monitor's 60 frames a second. A change
+// that comes sooner is shown when the frame time has come.
+
+#include <array>
+#include <cstdint>
+
+#include "frontend/sdl/window_display.h"
+#include "machine/display/cga_renderer.h"
+#include "machine/machine.h"
+
+namespace frontend {
+
+class PictureRefresh {
+public:
+    // Shows the adapter's picture at time `now` if it changed and a frame is due;
+    // names the program's place in the title (the text mode is the menu).
+    void update(const machine::Machine& machine, WindowDisplay& display, machine::Ticks now);
+
+    // When `update` should run again to keep the window current, without any
+    // further change: a change held back, or the next blink in text mode.
+    machine::Ticks next_update() const { return next_update_; }
+
+    static constexpr machine::Ticks FRAME_INTERVAL = machine::TIMER_HZ / 60;
+
+private:
+    // Everything the renderer reads, so that an unchanged picture costs one comparison.
+    struct AdapterState {
+        std::array<std::uint8_t, machine::FRAME_BUFFER_BYTES> frame_buffer{};
+        std::array<std::uint8_t, 18> crtc{};
+        std::uint8_t mode = 0, colour = 0;
+        machine::BlinkPhase blink;
+        bool operator==(const AdapterState& other) const;
+    };
+
+    void read_adapter(const machine::Machine& machine, machine::Ticks now, AdapterState& state) const;
+
+    AdapterState shown_;
+    AdapterState current_;
+    bool anything_shown_ = false;
+    machine::Frame frame_;
+    machine::Ticks last_frame_at_ = 0;
+    machine::Ticks next_update_ = machine::TICKS_NEVER;
+};
+
+// The first moment after `now` at which the adapter's blink counters turn
+// (the cursor every 8 frames, blinking characters every 16).
+machine::Ticks next_blink_change(machine::Ticks now);
+
+}  // namespace frontend

@@ -1,0 +1,108 @@
+#include "frontend/sdl/window_events.h"
+
+#include <ctime>
+#include <exception>
+#include <filesystem>
+#include <iostream>
+
+#include "frontend/sdl/keyboard_mapping.h"
+#include "frontend/sdl/screenshot_name.h"
+#include "machine/display/cga_renderer.h"
+#include "machine/display/snapshots.h"
+#include "machine/stop.h"
+
+namespace frontend {
+
+namespace {
+
+enum QuitChoice { CANCEL = 0, QUIT = 1, NO_DIALOG = 2 };
+
+// The picture exists only in the virtual PC's memory: closing loses it.
+QuitChoice ask_before_quitting(SDL_Window* parent) {
+    const SDL_MessageBoxButtonData buttons[] = {
+        {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, QUIT, "Quit"},
+        {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, CANCEL, "Cancel"},
+    };
+    SDL_MessageBoxData box{};
+    box.flags = SDL_MESSAGEBOX_WARNING | SDL_MESSAGEBOX_BUTTONS_LEFT_TO_RIGHT;
+    box.window = parent;
+    box.title = "Chromatoscribe";
+    box.message = "Quit Chromatoscribe? The picture on the screen has not been saved.";
+    box.numbuttons = SDL_arraysize(buttons);
+    box.buttons = buttons;
+    int choice = CANCEL;
+    if (SDL_ShowMessageBox(&box, &choice) < 0) return NO_DIALOG;
+    return choice == QUIT ? QUIT : CANCEL;
+}
+
+bool alt_held(const SDL_KeyboardEvent& key) { return (key.keysym.mod & KMOD_ALT) != 0; }
+
+}  // namespace
+
+void WindowEvents::handle(const SDL_Event& event, machine::Machine& machine) {
+    switch (event.type) {
+    case SDL_QUIT: close_if_confirmed(); return;
+    case SDL_WINDOWEVENT: handle_window_event(event.window, machine); break;
+    case SDL_KEYDOWN:
+    case SDL_KEYUP:
+        if (handle_window_key(event.key, machine)) return;
+        deliver_key_event(event, machine);
+        return;
+    default: break;
+    }
+    pointing_.handle(event, machine, display_);
+}
+
+// The window's own keys never reach the PC, and neither does the Enter of
+// Alt+Enter (its release finds the PC's Enter up and is dropped too).
+bool WindowEvents::handle_window_key(const SDL_KeyboardEvent& key, machine::Machine& machine) {
+    SDL_Scancode scancode = key.keysym.scancode;
+    bool enter = scancode == SDL_SCANCODE_RETURN || scancode == SDL_SCANCODE_KP_ENTER;
+    bool window_key = scancode == SDL_SCANCODE_F11 || scancode == SDL_SCANCODE_F12 || (enter && alt_held(key));
+    if (!window_key) return false;
+    if (key.type != SDL_KEYDOWN || key.repeat != 0) return true;
+    if (scancode == SDL_SCANCODE_F12)
+        write_screenshot(machine);
+    else
+        display_.toggle_fullscreen();
+    return true;
+}
+
+void WindowEvents::handle_window_event(const SDL_WindowEvent& window, machine::Machine& machine) {
+    switch (window.event) {
+    case SDL_WINDOWEVENT_EXPOSED:
+    case SDL_WINDOWEVENT_SIZE_CHANGED: display_.repaint(); break;
+    case SDL_WINDOWEVENT_FOCUS_LOST: release_held_keys(machine); break;
+    default: break;
+    }
+}
+
+void WindowEvents::close_if_confirmed() {
+    QuitChoice choice = ask_before_quitting(display_.window());
+    if (choice == NO_DIALOG) {
+        // Without a way to ask, a second close is the answer.
+        if (!closing_without_dialog_) {
+            std::cerr << "chromatoscribe: cannot ask before closing (" << SDL_GetError()
+                      << "); the picture has not been saved: close the window again to quit\n";
+            closing_without_dialog_ = true;
+            return;
+        }
+        choice = QUIT;
+    }
+    if (choice == QUIT) throw machine::MachineStop{machine::MachineStop::Reason::host_ended, "the window was closed"};
+}
+
+void WindowEvents::write_screenshot(machine::Machine& machine) {
+    std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    try {
+        std::filesystem::path file = free_screenshot_path(std::filesystem::current_path(), local);
+        machine::write_png(machine::render_frame(machine.memory(), machine.cga()), file);
+        std::cout << "chromatoscribe: screenshot " << file.filename().string() << '\n' << std::flush;
+    } catch (const std::exception& e) {
+        std::cerr << "chromatoscribe: no screenshot: " << e.what() << '\n';
+    }
+}
+
+}  // namespace frontend

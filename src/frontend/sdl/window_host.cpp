@@ -1,0 +1,82 @@
+#include "frontend/sdl/window_host.h"
+
+#include <algorithm>
+#include <climits>
+
+#include "machine/stop.h"
+
+namespace frontend {
+
+WindowHost::WindowHost(Script script, WindowDisplay& display, WindowEvents& events, BellSound& bell,
+                       bool end_when_script_done)
+    : player_(std::move(script)), display_(display), events_(events), bell_(bell),
+      end_when_script_done_(end_when_script_done) {}
+
+machine::Ticks WindowHost::now() const {
+    auto elapsed = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start_);
+    return machine::ticks_from_microseconds(elapsed.count());
+}
+
+// Called at every service point of the foreground, so the costly parts only
+// run every few milliseconds.
+void WindowHost::poll(machine::Machine& machine) {
+    machine::Ticks t = now();
+    if (t >= next_event_check_) {
+        next_event_check_ = t + EVENT_CHECK_INTERVAL;
+        handle_pending_events(machine);
+    }
+    if (session_) player_.deliver_due_input(*session_, t);
+    if (t >= next_refresh_check_) {
+        next_refresh_check_ = t + PictureRefresh::FRAME_INTERVAL;
+        refresh_.update(machine, display_, t);
+    }
+}
+
+void WindowHost::idle(machine::Machine& machine, machine::Ticks deadline, const machine::Wait& wait) {
+    machine::Ticks t = now();
+    // Snapshots are taken here, where the machine has settled, as in a headless run.
+    if (session_ && player_.take_due_snapshot(*session_, t)) return;
+    if (player_.has_due_event(t)) return;  // input: the machine's next poll takes it
+
+    machine::Ticks wake = std::min({deadline, player_.time_of_next(), end_of_script_check(t, wait)});
+    refresh_.update(machine, display_, t);
+    next_refresh_check_ = t + PictureRefresh::FRAME_INTERVAL;
+    wake = std::min(wake, refresh_.next_update());
+    bell_.close_when_quiet();
+    wait_for_event_until(machine, wake);
+}
+
+void WindowHost::handle_pending_events(machine::Machine& machine) {
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) events_.handle(event, machine);
+}
+
+void WindowHost::wait_for_event_until(machine::Machine& machine, machine::Ticks wake) {
+    machine::Ticks t = now();
+    if (wake > t) {
+        // Rounded up, so the wait does not end just short of the deadline and come back for a sliver.
+        std::int64_t ms = (machine::microseconds_from_ticks(wake - t) + 999) / 1000;
+        SDL_Event event;
+        if (SDL_WaitEventTimeout(&event, static_cast<int>(std::min<std::int64_t>(ms, INT_MAX)))) events_.handle(event, machine);
+    }
+    handle_pending_events(machine);
+    next_event_check_ = now() + EVENT_CHECK_INTERVAL;
+}
+
+// A test's run ends as a headless one does: when the script is used up and the
+// program waits for a key, or one second after the script's last line (a pause
+// begun before then runs to its end). Returns when to look again.
+machine::Ticks WindowHost::end_of_script_check(machine::Ticks t, const machine::Wait& wait) {
+    if (!end_when_script_done_ || !player_.used_up()) return machine::TICKS_NEVER;
+    machine::Ticks end = player_.end(), stop_at = end + GRACE;
+    if (t >= end && wait.for_key()) end_run("the script is used up and the program waits for a key");
+    bool pause_began_in_time = wait.kind == machine::Wait::Kind::pause && wait.since < stop_at;
+    if (t >= stop_at && !pause_began_in_time) end_run("the script is used up");
+    return t < end ? end : t < stop_at ? stop_at : machine::TICKS_NEVER;
+}
+
+void WindowHost::end_run(const char* why) {
+    throw machine::MachineStop{machine::MachineStop::Reason::host_ended, why};
+}
+
+}  // namespace frontend

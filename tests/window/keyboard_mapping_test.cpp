@@ -1,0 +1,205 @@
+// The host keyboard as the PC's: SDL key events through the window's mapping
+// reach the virtual keyboard as set-1 codes, and fill the BIOS's key buffer
+// exactly as a script's `type` and `key` lines do.
+
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <chrono>
+#include <cstdint>
+#include <sstream>
+#include <vector>
+
+#include "frontend/headless/headless_host.h"
+#include "frontend/options.h"
+#include "frontend/sdl/keyboard_mapping.h"
+#include "frontend/session.h"
+#include "machine/bios/bios_data.h"
+#include "platform/cpu.h"
+#include "platform/dos.h"
+#include "support/test_host.h"
+
+namespace {
+
+using frontend::deliver_key_event;
+using frontend::make_code_for;
+
+SDL_Event key_event(Uint32 type, SDL_Scancode scancode, Uint16 mod = KMOD_NONE, Uint8 repeat = 0) {
+    SDL_Event event{};
+    event.type = type;
+    event.key.type = type;
+    event.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+    event.key.repeat = repeat;
+    event.key.keysym.scancode = scancode;
+    event.key.keysym.mod = mod;
+    return event;
+}
+
+std::vector<std::uint8_t> codes_sent(machine::Machine& m) {
+    std::vector<std::uint8_t> codes;
+    while (m.keyboard().has_output()) codes.push_back(m.keyboard().take_output());
+    return codes;
+}
+
+struct KeyPlaceCase {
+    SDL_Scancode scancode;
+    std::uint8_t make_code;
+};
+
+TEST(KeyboardMapping, HostKeysGiveTheMakeCodeOfThePcKeyInTheirPlace) {
+    const KeyPlaceCase cases[] = {
+        {SDL_SCANCODE_A, 0x1E},         {SDL_SCANCODE_Z, 0x2C},          {SDL_SCANCODE_M, 0x32},
+        {SDL_SCANCODE_1, 0x02},         {SDL_SCANCODE_0, 0x0B},          {SDL_SCANCODE_EQUALS, 0x0D},
+        {SDL_SCANCODE_GRAVE, 0x29},     {SDL_SCANCODE_BACKSLASH, 0x2B},  {SDL_SCANCODE_SLASH, 0x35},
+        {SDL_SCANCODE_RETURN, 0x1C},    {SDL_SCANCODE_ESCAPE, 0x01},     {SDL_SCANCODE_BACKSPACE, 0x0E},
+        {SDL_SCANCODE_TAB, 0x0F},       {SDL_SCANCODE_SPACE, 0x39},      {SDL_SCANCODE_LSHIFT, 0x2A},
+        {SDL_SCANCODE_RSHIFT, 0x36},    {SDL_SCANCODE_LCTRL, 0x1D},      {SDL_SCANCODE_RCTRL, 0x1D},
+        {SDL_SCANCODE_LALT, 0x38},      {SDL_SCANCODE_RALT, 0x38},       {SDL_SCANCODE_CAPSLOCK, 0x3A},
+        {SDL_SCANCODE_NUMLOCKCLEAR, 0x45}, {SDL_SCANCODE_SCROLLLOCK, 0x46}, {SDL_SCANCODE_F1, 0x3B},
+        {SDL_SCANCODE_F10, 0x44},       {SDL_SCANCODE_KP_7, 0x47},       {SDL_SCANCODE_KP_5, 0x4C},
+        {SDL_SCANCODE_KP_0, 0x52},      {SDL_SCANCODE_KP_PERIOD, 0x53},  {SDL_SCANCODE_KP_PLUS, 0x4E},
+        {SDL_SCANCODE_KP_MINUS, 0x4A},  {SDL_SCANCODE_KP_MULTIPLY, 0x37}, {SDL_SCANCODE_HOME, 0x47},
+        {SDL_SCANCODE_UP, 0x48},        {SDL_SCANCODE_PAGEUP, 0x49},     {SDL_SCANCODE_LEFT, 0x4B},
+        {SDL_SCANCODE_RIGHT, 0x4D},     {SDL_SCANCODE_END, 0x4F},        {SDL_SCANCODE_DOWN, 0x50},
+        {SDL_SCANCODE_PAGEDOWN, 0x51},  {SDL_SCANCODE_INSERT, 0x52},     {SDL_SCANCODE_DELETE, 0x53},
+    };
+    for (const KeyPlaceCase& c : cases) {
+        auto make = make_code_for(c.scancode);
+        ASSERT_TRUE(make.has_value()) << SDL_GetScancodeName(c.scancode);
+        EXPECT_EQ(*make, c.make_code) << SDL_GetScancodeName(c.scancode);
+    }
+}
+
+TEST(KeyboardMapping, KeysTheWindowUsesOrThePcLacksGiveNothing) {
+    for (SDL_Scancode scancode : {SDL_SCANCODE_F11, SDL_SCANCODE_F12, SDL_SCANCODE_LGUI, SDL_SCANCODE_APPLICATION})
+        EXPECT_FALSE(make_code_for(scancode).has_value()) << SDL_GetScancodeName(scancode);
+}
+
+TEST(KeyboardMapping, SendsMakeAndBreakCodesAndDropsTheHostsRepeats) {
+    testing_support::TestHost host;
+    machine::Machine m(host);
+    EXPECT_TRUE(deliver_key_event(key_event(SDL_KEYDOWN, SDL_SCANCODE_Q), m));
+    EXPECT_FALSE(deliver_key_event(key_event(SDL_KEYDOWN, SDL_SCANCODE_Q, KMOD_NONE, 1), m));
+    EXPECT_TRUE(deliver_key_event(key_event(SDL_KEYUP, SDL_SCANCODE_Q), m));
+    // A release the PC never saw pressed (the Enter of Alt+Enter), and a key the PC lacks.
+    EXPECT_FALSE(deliver_key_event(key_event(SDL_KEYUP, SDL_SCANCODE_RETURN), m));
+    EXPECT_FALSE(deliver_key_event(key_event(SDL_KEYDOWN, SDL_SCANCODE_F12), m));
+    EXPECT_EQ(codes_sent(m), (std::vector<std::uint8_t>{0x10, 0x90}));
+}
+
+TEST(KeyboardMapping, LosingTheKeyboardReleasesTheKeysThePcHolds) {
+    testing_support::TestHost host;
+    machine::Machine m(host);
+    deliver_key_event(key_event(SDL_KEYDOWN, SDL_SCANCODE_LCTRL), m);
+    deliver_key_event(key_event(SDL_KEYDOWN, SDL_SCANCODE_DOWN), m);
+    frontend::release_held_keys(m);
+    EXPECT_EQ(codes_sent(m), (std::vector<std::uint8_t>{0x1D, 0x50, 0x9D, 0xD0}));
+    EXPECT_FALSE(m.keyboard().is_down(0x1D));
+    EXPECT_FALSE(m.keyboard().is_down(0x50));
+}
+
+// The same keys through SDL's event queue and through a script, into the BIOS's key buffer.
+class KeyBufferTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_EQ(SDL_Init(SDL_INIT_EVENTS), 0) << SDL_GetError(); }
+    void TearDown() override { SDL_Quit(); }
+
+    // A program that lets the keys arrive and ends without reading any.
+    static void waits_then_ends(platform::Pc& pc) {
+        std::uint16_t psp = platform::cpu::registers(pc).ds;
+        platform::cpu::pause(pc, std::chrono::milliseconds(200));
+        platform::dos::terminate(pc, psp);
+    }
+
+    static platform::ProgramDefinition program() {
+        platform::ProgramDefinition p;
+        p.name = frontend::PROGRAM_NAME;
+        p.load_paragraphs = 0x20;
+        p.stack_segment = 0x10;
+        p.stack_pointer = 0x100;
+        p.routines = {{0, "entry", &waits_then_ends}};
+        return p;
+    }
+
+    // The words in the buffer from head to tail: scan code high, character low.
+    static std::vector<std::uint16_t> key_buffer(machine::Machine& m) {
+        const machine::Memory& memory = m.memory();
+        std::uint16_t head = memory.read16(machine::bios_data::linear(machine::bios_data::KEYBOARD_HEAD));
+        std::uint16_t tail = memory.read16(machine::bios_data::linear(machine::bios_data::KEYBOARD_TAIL));
+        std::vector<std::uint16_t> words;
+        for (std::uint16_t at = head; at != tail;) {
+            words.push_back(memory.read16(machine::bios_data::linear(at)));
+            at = static_cast<std::uint16_t>(at + 2);
+            if (at >= machine::bios_data::KEYBOARD_BUFFER_END) at = machine::bios_data::KEYBOARD_BUFFER;
+        }
+        return words;
+    }
+
+    std::vector<std::uint16_t> buffer_after_script(const std::string& text) {
+        std::istringstream in(text);
+        frontend::HeadlessHost host(frontend::parse_script(in, "keys"));
+        frontend::Session session(host, options_, {program()});
+        host.attach(session);
+        session.run();
+        return key_buffer(session.machine());
+    }
+
+    // Feeds SDL's queue to the PC's keyboard wherever the machine could be interrupted.
+    class SdlQueueHost : public testing_support::TestHost {
+    public:
+        void poll(machine::Machine& m) override {
+            SDL_Event event;
+            while (SDL_PollEvent(&event)) deliver_key_event(event, m);
+        }
+    };
+
+    std::vector<std::uint16_t> buffer_after_sdl_events(const std::vector<SDL_Event>& events) {
+        SdlQueueHost host;
+        frontend::Session session(host, options_, {program()});
+        for (SDL_Event event : events) EXPECT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
+        session.run();
+        return key_buffer(session.machine());
+    }
+
+    frontend::Options options_ = frontend::parse_command_line({"--headless"});
+};
+
+void tap(std::vector<SDL_Event>& events, SDL_Scancode scancode, Uint16 mod = KMOD_NONE) {
+    events.push_back(key_event(SDL_KEYDOWN, scancode, mod));
+    events.push_back(key_event(SDL_KEYUP, scancode, mod));
+}
+
+void tap_shifted(std::vector<SDL_Event>& events, SDL_Scancode scancode) {
+    events.push_back(key_event(SDL_KEYDOWN, SDL_SCANCODE_LSHIFT));
+    tap(events, scancode, KMOD_LSHIFT);
+    events.push_back(key_event(SDL_KEYUP, SDL_SCANCODE_LSHIFT));
+}
+
+TEST_F(KeyBufferTest, SdlKeyEventsFillTheBiosBufferAsTheScriptsTypeAndKeyLinesDo) {
+    std::vector<SDL_Event> events;
+    tap(events, SDL_SCANCODE_A);
+    tap(events, SDL_SCANCODE_Z);
+    tap_shifted(events, SDL_SCANCODE_B);
+    tap(events, SDL_SCANCODE_3);
+    tap(events, SDL_SCANCODE_0);
+    tap_shifted(events, SDL_SCANCODE_1);
+    tap(events, SDL_SCANCODE_F1);
+    tap(events, SDL_SCANCODE_UP);
+    tap(events, SDL_SCANCODE_LEFT);
+    tap(events, SDL_SCANCODE_HOME);
+    tap(events, SDL_SCANCODE_KP_3);
+    tap(events, SDL_SCANCODE_RETURN);
+    // The host's repeat of a held key is dropped: the PC's keyboard repeats by itself.
+    events.push_back(key_event(SDL_KEYDOWN, SDL_SCANCODE_RETURN, KMOD_NONE, 1));
+
+    std::vector<std::uint16_t> from_sdl = buffer_after_sdl_events(events);
+    std::vector<std::uint16_t> from_script =
+        buffer_after_script("type az\ntype B\ntype 30!\nkey F1\nkey Up\nkey Left\nkey Home\nkey PgDn\nkey Enter\n");
+
+    EXPECT_EQ(from_sdl, from_script);
+    EXPECT_EQ(from_sdl, (std::vector<std::uint16_t>{0x1E61, 0x2C7A, 0x3042, 0x0433, 0x0B30, 0x0221, 0x3B00, 0x4800,
+                                                    0x4B00, 0x4700, 0x5100, 0x1C0D}));
+}
+
+}  // namespace

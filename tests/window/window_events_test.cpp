@@ -1,0 +1,186 @@
+// The window's own handling of events, on a real window of a virtual X
+// server: its keys (F12 screenshot, F11 and Alt+Enter full screen) stay out
+// of the PC, the mouse over the picture is the pad, and the title follows the
+// adapter's mode.
+
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "frontend/game_port_calibration.h"
+#include "frontend/options.h"
+#include "frontend/sdl/picture_refresh.h"
+#include "frontend/sdl/pointing_devices.h"
+#include "frontend/sdl/window_display.h"
+#include "frontend/sdl/window_events.h"
+#include "machine/machine.h"
+#include "png_pixels.h"
+#include "support/test_host.h"
+#include "virtual_display.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+SDL_Event key_event(Uint32 type, SDL_Scancode scancode, Uint16 mod = KMOD_NONE) {
+    SDL_Event event{};
+    event.type = type;
+    event.key.type = type;
+    event.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+    event.key.keysym.scancode = scancode;
+    event.key.keysym.mod = mod;
+    return event;
+}
+
+SDL_Event mouse_motion(int x, int y) {
+    SDL_Event event{};
+    event.type = SDL_MOUSEMOTION;
+    event.motion.x = x;
+    event.motion.y = y;
+    return event;
+}
+
+SDL_Event mouse_button(Uint32 type) {
+    SDL_Event event{};
+    event.type = type;
+    event.button.button = SDL_BUTTON_LEFT;
+    return event;
+}
+
+SDL_Event window_event(SDL_WindowEventID id) {
+    SDL_Event event{};
+    event.type = SDL_WINDOWEVENT;
+    event.window.event = id;
+    return event;
+}
+
+class WindowEventsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!window_tests::xvfb_installed()) GTEST_SKIP() << "Xvfb is not installed";
+        x_server_ = std::make_unique<window_tests::VirtualDisplay>();
+        ASSERT_TRUE(x_server_->running()) << "Xvfb did not start";
+        const char* display = std::getenv("DISPLAY");
+        if (display) saved_display_ = display;
+        setenv("DISPLAY", x_server_->name().c_str(), 1);
+        ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
+        options_ = frontend::parse_command_line({"--device", "pad", "--scale", "2"});
+        display_ = std::make_unique<frontend::WindowDisplay>(options_);
+        pointing_ = std::make_unique<frontend::PointingDevices>(options_.device);
+        events_ = std::make_unique<frontend::WindowEvents>(*display_, *pointing_);
+        pointing_->plug_into(m_);
+    }
+    void TearDown() override {
+        events_.reset();
+        pointing_.reset();
+        display_.reset();
+        if (x_server_) SDL_Quit();
+        if (saved_display_)
+            setenv("DISPLAY", saved_display_->c_str(), 1);
+        else
+            unsetenv("DISPLAY");
+    }
+
+    void handle(const SDL_Event& event) { events_->handle(event, m_); }
+
+    std::vector<std::uint8_t> codes_sent() {
+        std::vector<std::uint8_t> codes;
+        while (m_.keyboard().has_output()) codes.push_back(m_.keyboard().take_output());
+        return codes;
+    }
+
+    std::unique_ptr<window_tests::VirtualDisplay> x_server_;
+    std::optional<std::string> saved_display_;
+    testing_support::TestHost host_;
+    machine::Machine m_{host_};
+    frontend::Options options_;
+    std::unique_ptr<frontend::WindowDisplay> display_;
+    std::unique_ptr<frontend::PointingDevices> pointing_;
+    std::unique_ptr<frontend::WindowEvents> events_;
+};
+
+TEST_F(WindowEventsTest, AltEnterAndF11ToggleFullScreenAndNeverReachThePc) {
+    auto fullscreen = [&] { return (SDL_GetWindowFlags(display_->window()) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0; };
+    ASSERT_FALSE(fullscreen());
+    handle(key_event(SDL_KEYDOWN, SDL_SCANCODE_LALT));
+    handle(key_event(SDL_KEYDOWN, SDL_SCANCODE_RETURN, KMOD_LALT));
+    handle(key_event(SDL_KEYUP, SDL_SCANCODE_RETURN, KMOD_LALT));
+    handle(key_event(SDL_KEYUP, SDL_SCANCODE_LALT));
+    EXPECT_TRUE(fullscreen());
+    handle(key_event(SDL_KEYDOWN, SDL_SCANCODE_F11));
+    handle(key_event(SDL_KEYUP, SDL_SCANCODE_F11));
+    EXPECT_FALSE(fullscreen());
+    handle(key_event(SDL_KEYDOWN, SDL_SCANCODE_RETURN));
+    handle(key_event(SDL_KEYUP, SDL_SCANCODE_RETURN));
+    // Alt itself is the PC's; the Enter of Alt+Enter and F11 are not.
+    EXPECT_EQ(codes_sent(), (std::vector<std::uint8_t>{0x38, 0xB8, 0x1C, 0x9C}));
+}
+
+TEST_F(WindowEventsTest, F12WritesTheAdaptersFrameIntoTheCurrentFolderUnderANewName) {
+    fs::path folder = fs::temp_directory_path() / ("chroma-f12-" + std::to_string(getpid()));
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    fs::path previous = fs::current_path();
+    fs::current_path(folder);
+    // A white character in the top-left cell of the text page.
+    m_.cga().write_mode(machine::cga_mode::TEXT_80_COLUMNS | machine::cga_mode::VIDEO_ON);
+    m_.memory().write8(0xB8000, 0xDB);
+    m_.memory().write8(0xB8001, 0x0F);
+    handle(key_event(SDL_KEYDOWN, SDL_SCANCODE_F12));
+    handle(key_event(SDL_KEYUP, SDL_SCANCODE_F12));
+    handle(key_event(SDL_KEYDOWN, SDL_SCANCODE_F12));
+    fs::current_path(previous);
+
+    std::vector<fs::path> shots;
+    for (const auto& entry : fs::directory_iterator(folder)) shots.push_back(entry.path());
+    ASSERT_EQ(shots.size(), 2u);
+    for (const fs::path& shot : shots) {
+        EXPECT_EQ(shot.filename().string().rfind("chromatoscribe-", 0), 0u) << shot;
+        auto png = window_tests::read_png(shot);
+        EXPECT_EQ(png.width, 640);
+        EXPECT_EQ(png.height, 200);
+        EXPECT_EQ(png.rgb[0], 0xFF);                        // the block at the corner
+        EXPECT_EQ(png.rgb[3 * (100 * 640 + 320)], 0x00);    // the blank middle
+    }
+    EXPECT_TRUE(codes_sent().empty());
+    fs::remove_all(folder);
+}
+
+TEST_F(WindowEventsTest, MouseOverThePictureIsThePadsPen) {
+    // The 640 x 480 window shows the 640 x 200 frame 2.4 times as high.
+    handle(mouse_motion(320, 240));
+    EXPECT_EQ(m_.game_port().axis(0), frontend::pad_x_count(160));
+    EXPECT_EQ(m_.game_port().axis(1), frontend::pad_y_count(100));
+    handle(mouse_motion(639, 479));
+    EXPECT_EQ(m_.game_port().axis(0), frontend::pad_x_count(319));
+    EXPECT_EQ(m_.game_port().axis(1), frontend::pad_y_count(199));
+
+    handle(mouse_button(SDL_MOUSEBUTTONDOWN));
+    EXPECT_EQ(m_.game_port().read() & 0x10, 0) << "button 0 reads 0 while pressed";
+    handle(mouse_button(SDL_MOUSEBUTTONUP));
+    EXPECT_NE(m_.game_port().read() & 0x10, 0);
+
+    handle(window_event(SDL_WINDOWEVENT_LEAVE));
+    EXPECT_EQ(m_.game_port().axis(0), frontend::PAD_OFF_COUNT);
+    EXPECT_EQ(m_.game_port().axis(1), frontend::PAD_OFF_COUNT);
+}
+
+TEST_F(WindowEventsTest, TitleNamesTheMenuInTextModeAndTheEditScreenInGraphics) {
+    frontend::PictureRefresh refresh;
+    m_.cga().write_mode(machine::cga_mode::TEXT_80_COLUMNS | machine::cga_mode::VIDEO_ON);
+    refresh.update(m_, *display_, 0);
+    EXPECT_STREQ(SDL_GetWindowTitle(display_->window()), "Chromatoscribe \u2014 menu");
+    m_.cga().write_mode(machine::cga_mode::GRAPHICS | machine::cga_mode::VIDEO_ON);
+    refresh.update(m_, *display_, frontend::PictureRefresh::FRAME_INTERVAL);
+    EXPECT_STREQ(SDL_GetWindowTitle(display_->window()), "Chromatoscribe \u2014 edit screen");
+}
+
+}  // namespace
