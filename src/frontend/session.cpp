@@ -26,6 +26,8 @@ int run_to_end(Session& session) {
         std::cerr << "chromatoscribe: " << e.what() << '\n';
         return 1;
     }
+    if (outcome.kind == RunOutcome::Kind::reset)
+        std::cerr << "chromatoscribe: the virtual PC was reset (" << outcome.detail << "); the run ends\n";
     if (outcome.status() != 0) std::cerr << "chromatoscribe: " << outcome.detail << '\n';
     return outcome.status();
 }
