@@ -44,8 +44,8 @@ struct TypedKey {
     bool shifted;
 };
 
-// "Esc", "Enter", "F1", "KpPlus", "LShift", ... (case as written; a few aliases
-// are accepted without regard to case). Modifier names are included.
+// "Esc", "Enter", "F1", "KpPlus", "LShift", ... without regard to case, and a
+// few aliases ("Escape", "Return", "PageUp", ...). Modifier names are included.
 std::optional<std::uint8_t> scan_code_for_key_name(std::string_view name);
 
 // The key that types a printable ASCII character (0x20..0x7E).

@@ -1,6 +1,7 @@
 #include "frontend/script.h"
 
 #include <charconv>
+#include <cstdio>
 #include <fstream>
 #include <optional>
 #include <sstream>
@@ -15,9 +16,9 @@ namespace {
 using Kind = ScriptEvent::Kind;
 
 std::string_view trim(std::string_view s) {
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r')) s.remove_suffix(1);
-    return s;
+    std::size_t first = s.find_first_not_of(" \t");
+    if (first == std::string_view::npos) return {};
+    return s.substr(first, s.find_last_not_of(" \t\r") + 1 - first);
 }
 
 // Arguments of every command but `type` may carry a comment after " #".
@@ -102,7 +103,7 @@ private:
     }
 
     void type(std::string_view text) {
-        while (!text.empty() && (text.back() == '\r' || text.back() == '\n')) text.remove_suffix(1);
+        text = text.substr(0, text.find_last_not_of("\r\n") + 1);
         if (text.empty()) fail("type needs the text to type");
         for (char c : text) {
             if (c == '\t') {

@@ -8,6 +8,7 @@
 
 #include "frontend/script.h"
 #include "frontend/session.h"
+#include "machine/host.h"
 
 namespace frontend {
 
@@ -25,6 +26,16 @@ public:
     machine::Ticks time_of_next() const;
     // When the script's last line falls, trailing waits included.
     machine::Ticks end() const { return start_ + script_.end; }
+
+    // The end of a run that stops with its script: once the script is used up,
+    // when the program waits for a key, or one second after the last line (a
+    // pause begun before then runs to its end). Throws MachineStop when the run
+    // is over; otherwise returns when to look again (TICKS_NEVER: not before
+    // the machine's own deadline).
+    machine::Ticks check_end_of_run(machine::Ticks now, const machine::Wait& wait) const;
+
+    // How long a run goes on after its script is used up while the program keeps busy.
+    static constexpr machine::Ticks GRACE = machine::TIMER_HZ;
 
 private:
     Script script_;

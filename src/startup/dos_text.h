@@ -8,8 +8,8 @@
 
 namespace chroma {
 
-// Prints `text` (its '$' terminators, if any, end the pieces DOS shows; the
-// text itself holds none) at DOS's text cursor.
+// Prints `text`, which holds no '$', at DOS's text cursor; long texts go
+// through the buffer in pieces.
 void print_through_dos(Context& ctx, std::string_view text);
 
 }  // namespace chroma

@@ -27,6 +27,9 @@ constexpr std::uint16_t PSP_TAIL = 0x81;
 constexpr auto BANNER_PAUSE = std::chrono::seconds(3);
 constexpr std::uint8_t INITIAL_VIDEO_MODE_BITS = 0x30;
 constexpr std::uint8_t COLOUR_80_COLUMNS = 0x20;
+// The middle of the picture, where the cursor starts.
+constexpr std::uint16_t MIDDLE_X = 160;
+constexpr std::uint8_t MIDDLE_Y = 100;
 
 std::uint8_t tail_character(platform::Pc& pc, std::uint16_t psp, int i) {
     return platform::memory::read8(pc, {psp, static_cast<std::uint16_t>(PSP_TAIL + i)});
@@ -46,7 +49,7 @@ bool memory_suffices(platform::Pc& pc, std::uint16_t psp, std::uint16_t end_para
 // The undo copy holds a blank picture and the middle of it until something is stored.
 void clear_undo_copy(Context& ctx) {
     platform::memory::fill(ctx.pc, {ctx.state.undo_copy_segment, 0}, platform::cga::FRAME_BUFFER_BYTES, 0);
-    place_pen(ctx, PEN_UNDO, 160, 100);
+    place_pen(ctx, PEN_UNDO, MIDDLE_X, MIDDLE_Y);
 }
 
 [[noreturn]] void go_resident(Context& ctx, std::uint16_t psp, std::uint16_t end_paragraph) {
@@ -64,7 +67,7 @@ void clear_undo_copy(Context& ctx) {
     platform::dos::stay_resident(ctx.pc, psp, resident_bytes);
 }
 
-void set_live_pen_to_middle(Context& ctx) { place_pen(ctx, PEN_LIVE, 160, 100); }
+void set_live_pen_to_middle(Context& ctx) { place_pen(ctx, PEN_LIVE, MIDDLE_X, MIDDLE_Y); }
 
 // The bounds the brush has with width Small: the whole picture.
 void set_bounds_for_small_width(Context& ctx) {

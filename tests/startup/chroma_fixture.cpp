@@ -2,6 +2,7 @@
 
 #include <chrono>
 
+#include "machine/bios/keyboard_services.h"
 #include "machine/stop.h"
 #include "platform/bios_video.h"
 #include "platform/cpu.h"
@@ -102,17 +103,6 @@ chroma::Context ChromaFixture::context_of(std::uint16_t psp) {
     return chroma::context_at(platform_pc_, static_cast<std::uint16_t>(psp + chroma::layout::DATA_PARAGRAPH));
 }
 
-std::vector<std::uint16_t> ChromaFixture::bios_keys() {
-    using namespace machine::bios_data;
-    machine::Memory& mem = machine().memory();
-    std::vector<std::uint16_t> keys;
-    std::uint16_t head = mem.read16(linear(KEYBOARD_HEAD)), tail = mem.read16(linear(KEYBOARD_TAIL));
-    while (head != tail) {
-        keys.push_back(mem.read16(linear(head)));
-        head = static_cast<std::uint16_t>(head + 2);
-        if (head >= KEYBOARD_BUFFER_END) head = KEYBOARD_BUFFER;
-    }
-    return keys;
-}
+std::vector<std::uint16_t> ChromaFixture::bios_keys() { return pc_.bios().keyboard().queued(); }
 
 }  // namespace startup_tests

@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "machine/bios/bios_data.h"
 #include "machine/pc.h"
 #include "state/context.h"
 #include "support/test_host.h"
@@ -35,7 +34,6 @@ public:
     std::vector<std::uint16_t> chroma_copies();
     chroma::Context context_of(std::uint16_t psp);
 
-    std::uint16_t keyboard_flags() { return machine().memory().read8(machine::bios_data::linear(machine::bios_data::KEYBOARD_FLAGS)); }
     std::vector<std::uint16_t> bios_keys();
 
 private:

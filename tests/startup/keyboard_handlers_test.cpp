@@ -4,7 +4,6 @@
 #include <array>
 
 #include "chroma_fixture.h"
-#include "machine/bios/bios_data.h"
 #include "platform/memory.h"
 #include "startup/keyboard_handlers.h"
 #include "startup/memory_layout.h"

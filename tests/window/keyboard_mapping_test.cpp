@@ -15,7 +15,7 @@
 #include "frontend/options.h"
 #include "frontend/sdl/keyboard_mapping.h"
 #include "frontend/session.h"
-#include "machine/bios/bios_data.h"
+#include "machine/bios/keyboard_services.h"
 #include "platform/cpu.h"
 #include "platform/dos.h"
 #include "support/test_host.h"
@@ -122,27 +122,13 @@ protected:
         return p;
     }
 
-    // The words in the buffer from head to tail: scan code high, character low.
-    static std::vector<std::uint16_t> key_buffer(machine::Machine& m) {
-        const machine::Memory& memory = m.memory();
-        std::uint16_t head = memory.read16(machine::bios_data::linear(machine::bios_data::KEYBOARD_HEAD));
-        std::uint16_t tail = memory.read16(machine::bios_data::linear(machine::bios_data::KEYBOARD_TAIL));
-        std::vector<std::uint16_t> words;
-        for (std::uint16_t at = head; at != tail;) {
-            words.push_back(memory.read16(machine::bios_data::linear(at)));
-            at = static_cast<std::uint16_t>(at + 2);
-            if (at >= machine::bios_data::KEYBOARD_BUFFER_END) at = machine::bios_data::KEYBOARD_BUFFER;
-        }
-        return words;
-    }
-
     std::vector<std::uint16_t> buffer_after_script(const std::string& text) {
         std::istringstream in(text);
         frontend::HeadlessHost host(frontend::parse_script(in, "keys"));
         frontend::Session session(host, options_, {program()});
         host.attach(session);
         session.run();
-        return key_buffer(session.machine());
+        return session.pc().bios().keyboard().queued();
     }
 
     // Feeds SDL's queue to the PC's keyboard wherever the machine could be interrupted.
@@ -159,7 +145,7 @@ protected:
         frontend::Session session(host, options_, {program()});
         for (SDL_Event event : events) EXPECT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
         session.run();
-        return key_buffer(session.machine());
+        return session.pc().bios().keyboard().queued();
     }
 
     frontend::Options options_ = frontend::parse_command_line({"--headless"});

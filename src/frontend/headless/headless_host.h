@@ -27,12 +27,7 @@ public:
 
     std::uint64_t bells() const { return bells_; }
 
-    // How long a run goes on after its script is used up while the program keeps busy.
-    static constexpr machine::Ticks GRACE = machine::TIMER_HZ;
-
 private:
-    [[noreturn]] void end_run(const char* why);
-
     ScriptPlayer player_;
     Session* session_ = nullptr;
     machine::Ticks now_ = 0;

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <climits>
 
-#include "machine/stop.h"
 
 namespace frontend {
 
@@ -38,7 +37,9 @@ void WindowHost::idle(machine::Machine& machine, machine::Ticks deadline, const 
     if (session_ && player_.take_due_snapshot(*session_, t)) return;
     if (player_.has_due_event(t)) return;  // input: the machine's next poll takes it
 
-    machine::Ticks wake = std::min({deadline, player_.time_of_next(), end_of_script_check(t, wait)});
+    // A test's run ends as a headless one does.
+    machine::Ticks end_check = end_when_script_done_ ? player_.check_end_of_run(t, wait) : machine::TICKS_NEVER;
+    machine::Ticks wake = std::min({deadline, player_.time_of_next(), end_check});
     refresh_.update(machine, display_, t);
     next_refresh_check_ = t + PictureRefresh::FRAME_INTERVAL;
     wake = std::min(wake, refresh_.next_update());
@@ -61,22 +62,6 @@ void WindowHost::wait_for_event_until(machine::Machine& machine, machine::Ticks 
     }
     handle_pending_events(machine);
     next_event_check_ = now() + EVENT_CHECK_INTERVAL;
-}
-
-// A test's run ends as a headless one does: when the script is used up and the
-// program waits for a key, or one second after the script's last line (a pause
-// begun before then runs to its end). Returns when to look again.
-machine::Ticks WindowHost::end_of_script_check(machine::Ticks t, const machine::Wait& wait) {
-    if (!end_when_script_done_ || !player_.used_up()) return machine::TICKS_NEVER;
-    machine::Ticks end = player_.end(), stop_at = end + GRACE;
-    if (t >= end && wait.for_key()) end_run("the script is used up and the program waits for a key");
-    bool pause_began_in_time = wait.kind == machine::Wait::Kind::pause && wait.since < stop_at;
-    if (t >= stop_at && !pause_began_in_time) end_run("the script is used up");
-    return t < end ? end : t < stop_at ? stop_at : machine::TICKS_NEVER;
-}
-
-void WindowHost::end_run(const char* why) {
-    throw machine::MachineStop{machine::MachineStop::Reason::host_ended, why};
 }
 
 }  // namespace frontend

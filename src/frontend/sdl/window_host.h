@@ -31,16 +31,12 @@ public:
     void idle(machine::Machine& machine, machine::Ticks deadline, const machine::Wait& wait) override;
     void bell() override { bell_.ring(); }
 
-    // How long a test run goes on after its script is used up while the program keeps busy.
-    static constexpr machine::Ticks GRACE = machine::TIMER_HZ;
     // How often a busy machine looks for the person's input.
     static constexpr machine::Ticks EVENT_CHECK_INTERVAL = machine::ticks_from_milliseconds(4);
 
 private:
     void handle_pending_events(machine::Machine& machine);
     void wait_for_event_until(machine::Machine& machine, machine::Ticks wake);
-    machine::Ticks end_of_script_check(machine::Ticks now, const machine::Wait& wait);
-    [[noreturn]] void end_run(const char* why);
 
     std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
     ScriptPlayer player_;

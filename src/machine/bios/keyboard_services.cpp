@@ -67,6 +67,13 @@ std::optional<std::uint16_t> BiosKeyboard::peek() const {
     return data_word(head);
 }
 
+std::vector<std::uint16_t> BiosKeyboard::queued() const {
+    std::vector<std::uint16_t> keys;
+    for (std::uint16_t at = data_word(bios_data::KEYBOARD_HEAD); at != data_word(bios_data::KEYBOARD_TAIL); at = next_slot(at))
+        keys.push_back(data_word(at));
+    return keys;
+}
+
 // INT 9. The code stays in port 0x60 until the key is accepted, so a program's
 // handler that read it already and chains here finds the same code.
 void BiosKeyboard::on_keyboard_interrupt() {

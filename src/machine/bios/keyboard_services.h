@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 #include "machine/machine.h"
 
@@ -24,6 +25,8 @@ public:
     // The keystroke at the head of the buffer (scan code high, character low), if any.
     std::optional<std::uint16_t> peek() const;
     bool key_waiting() const { return peek().has_value(); }
+    // Every keystroke in the buffer, from the head on.
+    std::vector<std::uint16_t> queued() const;
 
 private:
     void on_keyboard_interrupt();  // INT 9
