@@ -1,7 +1,7 @@
 #include "modes/edit_loop.h"
 
+#include "control/continuation.h"
 #include "platform/bios_keyboard.h"
-#include "startup/continuation.h"
 
 namespace chroma {
 

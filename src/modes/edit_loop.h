@@ -1,7 +1,7 @@
 #pragma once
 // The edit screen's loop, as the trampoline runs it.
 
-#include "state/context.h"
+#include "control/context.h"
 
 namespace chroma {
 

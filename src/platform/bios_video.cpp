@@ -36,7 +36,7 @@ void set_cursor(Pc& pc, CursorPosition at) {
 }
 
 CursorPosition read_cursor(Pc& pc) {
-    Registers& r = call_video(pc, 0x03, [](Registers& r) { r.set_bh(0); });
+    Registers& r = call_video(pc, 0x03, [](Registers& load) { load.set_bh(0); });
     return {r.dh(), r.dl()};
 }
 

@@ -9,14 +9,10 @@
 
 #include <cstdint>
 
-#include "state/context.h"
+#include "control/context.h"
 
 namespace chroma {
 
-// The `palette` values: the CGA's two four-colour palettes of its 320 x 200
-// mode, and its 640 x 200 two-colour mode.
-inline constexpr std::uint8_t PALETTE_TWO_COLOUR = 2;
-inline constexpr std::uint8_t PALETTE_COUNT = 3;
 // Colour-select bit 4: the palette's intense foreground colours.
 inline constexpr std::uint8_t INTENSE_FOREGROUND = 0x10;
 

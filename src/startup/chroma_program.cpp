@@ -1,7 +1,7 @@
 #include "startup/chroma_program.h"
 
+#include "control/memory_layout.h"
 #include "startup/keyboard_handlers.h"
-#include "startup/memory_layout.h"
 #include "startup/menu_clock.h"
 #include "startup/start_program.h"
 #include "state/editor_state.h"

@@ -6,9 +6,9 @@
 #include "platform/dos.h"
 #include "platform/keyboard_controller.h"
 #include "platform/memory.h"
-#include "startup/continuation.h"
-#include "startup/memory_layout.h"
-#include "startup/program_context.h"
+#include "control/continuation.h"
+#include "control/memory_layout.h"
+#include "control/program_memory.h"
 #include "startup/return_to_host.h"
 #include "startup/start_program.h"
 
@@ -59,8 +59,8 @@ bool ctrl_and_alt_down(platform::Pc& pc) {
 // Leaves the interrupt by a jump: the stack goes back to its top and the
 // interrupted work (a DOS line input) is abandoned.
 [[noreturn]] void esc_abort(Context& ctx) {
-    acknowledge_key(ctx.pc);
-    platform::cpu::switch_stack(ctx.pc, ctx.state.stack_segment, layout::STACK_TOP);
+    acknowledge_key(ctx);
+    reset_stack(ctx);
     platform::cpu::enable_interrupts(ctx.pc);
     if (ctx.state.edit_screen_active) enter_menu(ctx);
     redraw_menu(ctx);
@@ -69,7 +69,7 @@ bool ctrl_and_alt_down(platform::Pc& pc) {
 // True when the key was swallowed; false when it is to be chained.
 bool editor_swallows(Context& ctx, std::uint8_t scan) {
     EditorState& s = ctx.state;
-    std::uint8_t code = scan & ~BREAK_BIT;
+    std::uint8_t code = make_code_of(scan);
     if (code == SCAN_DEL && ctrl_and_alt_down(ctx.pc)) return true;
     if (code == SCAN_LEFT_SHIFT || code == SCAN_RIGHT_SHIFT) s.last_shift_scan = scan;
     if (s.esc_abort_armed && code == SCAN_ESC) esc_abort(ctx);
@@ -77,7 +77,7 @@ bool editor_swallows(Context& ctx, std::uint8_t scan) {
     if (code == SCAN_NUM_LOCK || code == SCAN_SCROLL_LOCK) return true;
     int i = index_of(code, DIRECTION_KEY_SCANS);
     if (i < 0) return false;
-    if (scan & BREAK_BIT) {
+    if (is_break(scan)) {
         s.key_held[i] = 0;
         return true;
     }
@@ -93,10 +93,19 @@ platform::FarPtr host_transfer_address_slot(Context& ctx) {
 // The hot key is complete: the editor takes over the interrupted program's
 // screen and runs inside this interrupt until the return to that program.
 void activate(Context& ctx, const platform::Registers& on_entry) {
-    acknowledge_key(ctx.pc);
-    auto& host = ctx.state.host_registers;
-    host = {on_entry.ds, on_entry.es, on_entry.ss, on_entry.sp, on_entry.bp, on_entry.di,
-            on_entry.si, on_entry.dx, on_entry.cx, on_entry.bx, on_entry.ax};
+    acknowledge_key(ctx);
+    HostRegisters& host = ctx.state.host_registers;
+    host.ds = on_entry.ds;
+    host.es = on_entry.es;
+    host.ss = on_entry.ss;
+    host.sp = on_entry.sp;
+    host.bp = on_entry.bp;
+    host.di = on_entry.di;
+    host.si = on_entry.si;
+    host.dx = on_entry.dx;
+    host.cx = on_entry.cx;
+    host.bx = on_entry.bx;
+    host.ax = on_entry.ax;
     platform::memory::write_far(ctx.pc, host_transfer_address_slot(ctx), platform::dos::transfer_address(ctx.pc));
     try {
         take_over(ctx);
@@ -110,11 +119,11 @@ enum class ResidentAction { chain, swallow, activate };
 
 ResidentAction resident_action(Context& ctx, std::uint8_t scan) {
     EditorState& s = ctx.state;
-    std::uint8_t code = scan & ~BREAK_BIT;
+    std::uint8_t code = make_code_of(scan);
     if (code == SCAN_DEL && s.hot_key_countdown == 1) return ResidentAction::swallow;
     int j = index_of(code, HOT_KEY_SCANS);
     if (j < 0) return ResidentAction::chain;
-    if (scan & BREAK_BIT) {
+    if (is_break(scan)) {
         if (hot_key_down(ctx, j)) ++s.hot_key_countdown;
         set_hot_key_down(ctx, j, FLAG_OFF);
         return ResidentAction::chain;
@@ -126,9 +135,9 @@ ResidentAction resident_action(Context& ctx, std::uint8_t scan) {
 
 }  // namespace
 
-void acknowledge_key(platform::Pc& pc) {
-    platform::keyboard_controller::accept_key(pc);
-    platform::keyboard_controller::end_of_interrupt(pc);
+void acknowledge_key(Context& ctx) {
+    platform::keyboard_controller::accept_key(ctx.pc);
+    platform::keyboard_controller::end_of_interrupt(ctx.pc);
 }
 
 std::uint8_t hot_key_down(Context& ctx, int index) {
@@ -147,7 +156,7 @@ void editor_keyboard_isr(platform::Pc& pc) {
     SavedRegisters saved = save_registers(pc);
     Context ctx = context_from_code(pc);
     std::uint8_t scan = platform::keyboard_controller::read_scan_code(pc);
-    if (editor_swallows(ctx, scan)) acknowledge_key(pc);
+    if (editor_swallows(ctx, scan)) acknowledge_key(ctx);
     else chain(ctx);
     restore_registers(pc, saved);
 }
@@ -163,7 +172,7 @@ void resident_keyboard_isr(platform::Pc& pc) {
         // its registers already in place.
         activate(ctx, on_entry);
         return;
-    case ResidentAction::swallow: acknowledge_key(pc); break;
+    case ResidentAction::swallow: acknowledge_key(ctx); break;
     case ResidentAction::chain: chain(ctx); break;
     }
     restore_registers(pc, saved);

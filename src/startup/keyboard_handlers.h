@@ -10,8 +10,9 @@
 #include <array>
 #include <cstdint>
 
+#include "control/context.h"
+#include "input/keyboard_scan_codes.h"
 #include "platform/pc.h"
-#include "state/context.h"
 
 namespace chroma {
 
@@ -19,15 +20,7 @@ inline constexpr std::uint8_t KEYBOARD_VECTOR = 0x09;
 inline constexpr std::uint8_t TIMER_TICK_VECTOR = 0x1C;
 
 inline constexpr std::uint8_t HOT_KEY_COUNT = 3;
-inline constexpr std::array<std::uint8_t, HOT_KEY_COUNT> HOT_KEY_SCANS{0x1D, 0x38, 0x4E};  // Ctrl, Alt, keypad Plus
-
-inline constexpr std::uint8_t SCAN_ESC = 0x01;
-inline constexpr std::uint8_t SCAN_LEFT_SHIFT = 0x2A;
-inline constexpr std::uint8_t SCAN_RIGHT_SHIFT = 0x36;
-inline constexpr std::uint8_t SCAN_NUM_LOCK = 0x45;
-inline constexpr std::uint8_t SCAN_SCROLL_LOCK = 0x46;
-inline constexpr std::uint8_t SCAN_DEL = 0x53;
-inline constexpr std::uint8_t BREAK_BIT = 0x80;
+inline constexpr std::array<std::uint8_t, HOT_KEY_COUNT> HOT_KEY_SCANS{SCAN_CTRL, SCAN_ALT, SCAN_KEYPAD_PLUS};
 
 // INT 9 while the editor is in control.
 void editor_keyboard_isr(platform::Pc& pc);
@@ -35,7 +28,7 @@ void editor_keyboard_isr(platform::Pc& pc);
 void resident_keyboard_isr(platform::Pc& pc);
 
 // Ends the interrupt without passing the key on.
-void acknowledge_key(platform::Pc& pc);
+void acknowledge_key(Context& ctx);
 
 // The resident handler's flags of the hot keys held down.
 std::uint8_t hot_key_down(Context& ctx, int index);

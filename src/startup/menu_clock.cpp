@@ -1,7 +1,7 @@
 #include "startup/menu_clock.h"
 
 #include "platform/cpu.h"
-#include "startup/program_context.h"
+#include "control/program_memory.h"
 
 namespace chroma {
 

@@ -1,5 +1,9 @@
 #include "startup/return_to_host.h"
 
+#include "control/continuation.h"
+#include "control/memory_layout.h"
+#include "control/program_memory.h"
+#include "control/way_of_running.h"
 #include "platform/bios_data.h"
 #include "platform/bios_video.h"
 #include "platform/cga.h"
@@ -8,9 +12,6 @@
 #include "platform/memory.h"
 #include "raster/video_mode.h"
 #include "startup/keyboard_handlers.h"
-#include "startup/memory_layout.h"
-#include "startup/program_context.h"
-#include "startup/start_program.h"
 
 namespace chroma {
 
@@ -24,18 +25,18 @@ void restore_vectors(Context& ctx, platform::FarPtr keyboard) {
 // SS and SP first, then ES, DI, SI, DX, CX, BX, AX, BP and DS, as they were
 // when the hot key's last key arrived.
 void load_host_registers(Context& ctx) {
-    const auto& h = ctx.state.host_registers;
+    const HostRegisters& h = ctx.state.host_registers;
     platform::Registers& r = platform::cpu::registers(ctx.pc);
-    platform::cpu::switch_stack(ctx.pc, h[2], h[3]);
-    r.es = h[1];
-    r.di = h[5];
-    r.si = h[6];
-    r.dx = h[7];
-    r.cx = h[8];
-    r.bx = h[9];
-    r.ax = h[10];
-    r.bp = h[4];
-    r.ds = h[0];
+    platform::cpu::switch_stack(ctx.pc, h.ss, h.sp);
+    r.es = h.es;
+    r.di = h.di;
+    r.si = h.si;
+    r.dx = h.dx;
+    r.cx = h.cx;
+    r.bx = h.bx;
+    r.ax = h.ax;
+    r.bp = h.bp;
+    r.ds = h.ds;
 }
 
 }  // namespace

@@ -2,7 +2,7 @@
 // Leaving the editor: back to DOS in Stand Alone Mode; back into the program
 // the hot key interrupted in System Enhancement Mode.
 
-#include "state/context.h"
+#include "control/context.h"
 
 namespace chroma {
 

@@ -2,6 +2,10 @@
 
 #include <chrono>
 
+#include "control/continuation.h"
+#include "control/memory_layout.h"
+#include "control/program_memory.h"
+#include "control/way_of_running.h"
 #include "platform/bios_data.h"
 #include "platform/bios_video.h"
 #include "platform/cga.h"
@@ -11,18 +15,14 @@
 #include "raster/pen_record.h"
 #include "raster/video_mode.h"
 #include "startup/banners.h"
-#include "startup/continuation.h"
-#include "startup/dos_text.h"
 #include "startup/keyboard_handlers.h"
-#include "startup/memory_layout.h"
-#include "startup/program_context.h"
+#include "startup/trampoline.h"
+#include "textui/dos_text.h"
 
 namespace chroma {
 
 namespace {
 
-constexpr std::uint16_t PSP_MEMORY_TOP = 0x02;
-constexpr std::uint16_t PSP_TAIL = 0x81;
 // The banner's pause: ten times 65,536 turns of an empty loop on the original machine.
 constexpr auto BANNER_PAUSE = std::chrono::seconds(3);
 constexpr std::uint8_t INITIAL_VIDEO_MODE_BITS = 0x30;
@@ -31,13 +31,13 @@ constexpr std::uint8_t COLOUR_80_COLUMNS = 0x20;
 constexpr std::uint16_t MIDDLE_X = 160;
 constexpr std::uint8_t MIDDLE_Y = 100;
 
-std::uint8_t tail_character(platform::Pc& pc, std::uint16_t psp, int i) {
-    return platform::memory::read8(pc, {psp, static_cast<std::uint16_t>(PSP_TAIL + i)});
+std::uint8_t tail_character(Context& ctx, std::uint16_t i) {
+    return platform::memory::read8(ctx.pc, command_tail_address(ctx, i));
 }
 
 // The memory DOS gave reaches at least to the end of the last buffer.
 bool memory_suffices(platform::Pc& pc, std::uint16_t psp, std::uint16_t end_paragraph) {
-    std::uint16_t top = platform::memory::read16(pc, {psp, PSP_MEMORY_TOP});
+    std::uint16_t top = platform::memory::read16(pc, {psp, layout::PSP_MEMORY_TOP});
     return std::uint32_t{top} >= std::uint32_t{psp} + end_paragraph;
 }
 
@@ -53,7 +53,7 @@ void clear_undo_copy(Context& ctx) {
 }
 
 [[noreturn]] void go_resident(Context& ctx, std::uint16_t psp, std::uint16_t end_paragraph) {
-    platform::memory::write8(ctx.pc, {psp, PSP_TAIL + 1}, 'b');
+    set_resident_mark(ctx);
     auto resident_bytes = static_cast<std::uint16_t>(std::uint32_t{end_paragraph} * 16);
 
     platform::cpu::disable_interrupts(ctx.pc);
@@ -72,24 +72,12 @@ void set_live_pen_to_middle(Context& ctx) { place_pen(ctx, PEN_LIVE, MIDDLE_X, M
 // The bounds the brush has with width Small: the whole picture.
 void set_bounds_for_small_width(Context& ctx) {
     ctx.state.x_min = 0;
-    ctx.state.x_max = 319;
+    ctx.state.x_max = PICTURE_WIDTH - 1;
     ctx.state.y_min = 0;
-    ctx.state.y_max = 199;
+    ctx.state.y_max = PICTURE_HEIGHT - 1;
 }
 
 }  // namespace
-
-WayOfRunning way_of_running(std::uint8_t first, std::uint8_t second) {
-    if (first != '/') return WayOfRunning::stand_alone;
-    if (second == 'b' || second == 'B') return WayOfRunning::resident_with_form;
-    if (second == 'x') return WayOfRunning::resident_without_form;
-    return WayOfRunning::stand_alone;
-}
-
-bool resident_mark(Context& ctx) {
-    std::uint16_t psp = program_segment_prefix(ctx);
-    return tail_character(ctx.pc, psp, 0) == '/' && tail_character(ctx.pc, psp, 1) == 'b';
-}
 
 void start_program(platform::Pc& pc) {
     std::uint16_t psp = platform::cpu::registers(pc).ds;
@@ -103,7 +91,7 @@ void start_program(platform::Pc& pc) {
     s.stack_segment = static_cast<std::uint16_t>(psp + layout::STACK_PARAGRAPH);
     s.undo_copy_segment = static_cast<std::uint16_t>(s.stack_segment + layout::STACK_PARAGRAPHS);
 
-    WayOfRunning way = way_of_running(tail_character(pc, psp, 0), tail_character(pc, psp, 1));
+    WayOfRunning way = way_of_running(tail_character(ctx, 0), tail_character(ctx, 1));
     std::uint16_t end = way == WayOfRunning::resident_without_form ? layout::END_WITHOUT_FORM : layout::END_WITH_FORM;
     if (!memory_suffices(pc, psp, end)) refuse_to_start(ctx, psp);
     if (way != WayOfRunning::resident_without_form)
@@ -121,13 +109,13 @@ void reset_settings(Context& ctx, std::uint8_t palette) {
     EditorState& s = ctx.state;
     s.current_colour = 1;
     s.palette = palette;
-    s.fill_direction = 0;
-    s.width = 0;
+    s.fill_direction = FILL_OFF;
+    s.width = WIDTH_SMALL;
     s.current_mode = MODE_DOT;
     s.selected_mode = MODE_DOT;
     s.precedence[0] = 0;
     s.precedence[1] = s.precedence[2] = s.precedence[3] = 1;
-    s.speed = 4;
+    s.speed = SPEED_OF_KEY_5;
     set_live_pen_to_middle(ctx);
     set_bounds_for_small_width(ctx);
 }
@@ -135,7 +123,7 @@ void reset_settings(Context& ctx, std::uint8_t palette) {
 void take_over(Context& ctx) {
     EditorState& s = ctx.state;
     std::uint16_t equipment = platform::bios_data::equipment_word(ctx.pc);
-    platform::cpu::switch_stack(ctx.pc, s.stack_segment, layout::STACK_TOP);
+    reset_stack(ctx);
     s.saved_equipment_word = equipment;
     platform::bios_data::set_equipment_word(
         ctx.pc, static_cast<std::uint16_t>((equipment & ~INITIAL_VIDEO_MODE_BITS) | COLOUR_80_COLUMNS));
@@ -149,7 +137,7 @@ void take_over(Context& ctx) {
     platform::dos::set_transfer_address(ctx.pc, platform::memory::address_of_field(ctx.state_address, s, s.record_buffer));
 
     s.background = 0;
-    reset_settings(ctx, 1);
+    reset_settings(ctx, PALETTE_1);
 
     run_continuations(ctx, [&] {
         if (resident_mark(ctx)) {
@@ -163,10 +151,10 @@ void take_over(Context& ctx) {
     });
 }
 
-void new_picture(Context& ctx) {
+void run_new_picture(Context& ctx) {
     platform::bios_video::set_mode(ctx.pc, platform::bios_video::MODE_320X200_FOUR_COLOURS);
     platform::memory::fill(ctx.pc, {platform::cga::FRAME_BUFFER_SEGMENT, 0}, platform::cga::FRAME_BUFFER_BYTES, 0);
-    reset_settings(ctx, 0);
+    reset_settings(ctx, PALETTE_0);
     enter_menu(ctx);
 }
 

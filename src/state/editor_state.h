@@ -14,9 +14,9 @@
 #include <type_traits>
 
 #include "state/direction_code.h"
-#include "state/edit_mode.h"
+#include "state/edit_modes.h"
 #include "state/fill_pattern.h"
-#include "state/pen_record.h"
+#include "state/pens.h"
 #include "state/shared_types.h"
 
 namespace chroma {
@@ -29,7 +29,6 @@ constexpr std::array<char, N> fixed_text(const char (&text)[N + 1]) {
     return out;
 }
 
-inline constexpr std::size_t HOST_REGISTER_COUNT = 11;  // DS ES SS SP BP DI SI DX CX BX AX
 inline constexpr std::size_t HELD_KEY_COUNT = 9;        // eight direction keys and Space
 inline constexpr std::size_t ZOOM_CELL_COUNT = 26 * 20;
 inline constexpr std::size_t FILE_CONTROL_BLOCK_BYTES = 37;
@@ -37,6 +36,45 @@ inline constexpr std::size_t RECORD_SIZE = 128;
 inline constexpr std::size_t FILE_NAME_CHARACTERS = 13;
 // The DOS line input may take 10 characters and the carriage return.
 inline constexpr std::uint8_t FILE_NAME_INPUT_MAXIMUM = 11;
+
+// The registers of the program the hot key interrupted, in the order the
+// activation saves them; the return to that program loads them by name.
+struct HostRegisters {
+    std::uint16_t ds = 0, es = 0, ss = 0, sp = 0, bp = 0, di = 0, si = 0, dx = 0, cx = 0, bx = 0, ax = 0;
+
+    constexpr bool operator==(const HostRegisters&) const = default;
+};
+
+// --- the values of the settings ---
+
+// fill_direction, last_fill_direction: where a plotted point's colour runs on.
+inline constexpr std::uint8_t FILL_OFF = 0;
+inline constexpr std::uint8_t FILL_UP = 1;
+inline constexpr std::uint8_t FILL_DOWN = 2;
+inline constexpr std::uint8_t FILL_RIGHT = 3;
+inline constexpr std::uint8_t FILL_LEFT = 4;
+inline constexpr std::uint8_t FILL_DIRECTION_COUNT = 5;
+
+// width: the brush's square of 1, 3 or 5 points a side.
+inline constexpr std::uint8_t WIDTH_SMALL = 0;
+inline constexpr std::uint8_t WIDTH_MEDIUM = 1;
+inline constexpr std::uint8_t WIDTH_LARGE = 2;
+inline constexpr std::uint8_t WIDTH_COUNT = 3;
+
+// speed: a moving pass of the edit loop makes speed + 1 cursor steps; keys "1".."9" give 0..8.
+inline constexpr std::uint8_t SPEED_SLOWEST = 0;
+inline constexpr std::uint8_t SPEED_OF_KEY_5 = 4;
+inline constexpr std::uint8_t SPEED_FASTEST = 8;
+
+// palette: the CGA's two four-colour palettes of its 320 x 200 mode, and its
+// 640 x 200 two-colour mode.
+inline constexpr std::uint8_t PALETTE_0 = 0;
+inline constexpr std::uint8_t PALETTE_1 = 1;
+inline constexpr std::uint8_t PALETTE_TWO_COLOUR = 2;
+inline constexpr std::uint8_t PALETTE_COUNT = 3;
+
+// background: one of the CGA's sixteen colours.
+inline constexpr std::uint8_t BACKGROUND_COUNT = 16;
 
 struct EditorState {
     // --- start-up and residency ---
@@ -48,7 +86,7 @@ struct EditorState {
     std::uint32_t saved_timer_vector = 0;
     std::uint8_t edit_screen_active = FLAG_OFF;
     std::uint8_t hot_key_countdown = 0;  // armed (3) when the program goes resident
-    std::array<std::uint16_t, HOST_REGISTER_COUNT> host_registers{};
+    HostRegisters host_registers{};
     std::uint8_t esc_abort_armed = FLAG_OFF;
     std::array<std::uint8_t, HELD_KEY_COUNT> key_held{};
     std::uint8_t last_shift_scan = 0x80;  // a release: no Shift held
@@ -81,20 +119,20 @@ struct EditorState {
     std::uint8_t current_colour = 0;  // colour index 0..7
     std::uint8_t swap_to_colour = 0;
     std::array<std::uint8_t, COLOUR_INDEX_COUNT> precedence{0, 1, 1, 1, 1, 1, 1, 1};
-    std::uint8_t palette = 0;  // 0, 1: four-colour palettes; 2: 640 x 200
+    std::uint8_t palette = PALETTE_0;
     std::uint8_t background = 0;
     std::uint8_t form_shown = FLAG_OFF;
-    std::uint8_t fill_direction = 0;       // Off
-    std::uint8_t last_fill_direction = 1;  // Up
-    std::uint8_t width = 0;                // Small
-    std::uint8_t speed = 0;
+    std::uint8_t fill_direction = FILL_OFF;
+    std::uint8_t last_fill_direction = FILL_UP;
+    std::uint8_t width = WIDTH_SMALL;
+    std::uint8_t speed = SPEED_SLOWEST;
 
     // --- the raster engine ---
     // The bounds of width Small: the whole picture.
     std::uint16_t x_min = 0;
-    std::uint16_t x_max = 319;
+    std::uint16_t x_max = PICTURE_WIDTH - 1;
     std::uint8_t y_min = 0;
-    std::uint8_t y_max = 199;
+    std::uint8_t y_max = PICTURE_HEIGHT - 1;
     std::uint8_t precedence_off = FLAG_OFF;
     std::uint8_t single_point = FLAG_OFF;
     std::uint8_t xor_plot = FLAG_OFF;

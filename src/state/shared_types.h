@@ -1,6 +1,6 @@
 #pragma once
 // Small values shared by every part of the program: flags, "none" markers,
-// colour indices and positions on the text page.
+// the picture's size, colour indices and positions on the text page.
 
 #include <cstdint>
 
@@ -26,6 +26,10 @@ constexpr bool is_pattern_colour(std::uint8_t colour_index) { return colour_inde
 constexpr std::uint8_t pattern_number(std::uint8_t colour_index) {
     return static_cast<std::uint8_t>(colour_index - FIRST_PATTERN_COLOUR);
 }
+
+// The picture: 320 x 200 points, each a 2-bit colour code.
+inline constexpr std::uint16_t PICTURE_WIDTH = 320;
+inline constexpr std::uint8_t PICTURE_HEIGHT = 200;
 
 // A place on the 80 x 25 text page, both 0-based.
 struct TextPos {

@@ -33,8 +33,8 @@ TextPos next_cell(TextPos at);
 bool on_page(TextPos at);
 std::optional<ScreenText> list_item(ScreenTextList list, std::uint8_t index);
 platform::FarPtr text_page_address(std::uint16_t offset);
-void change_attribute_bits(platform::Pc& pc, TextPos at, std::uint8_t keep_mask, std::uint8_t set_bits);
-TextPos show_setting(platform::Pc& pc, const SettingField& field, std::uint8_t value);
+void change_attribute_bits(Context& ctx, TextPos at, std::uint8_t keep_mask, std::uint8_t set_bits);
+TextPos show_setting(Context& ctx, const SettingField& field, std::uint8_t value);
 
 }  // namespace
 
@@ -42,71 +42,71 @@ std::string_view as_screen_text(std::span<const std::uint8_t> bytes) {
     return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
 }
 
-void set_text_cursor(platform::Pc& pc, TextPos at) {
-    platform::bios_video::set_cursor(pc, {at.row, at.column});
-    hide_hardware_cursor(pc);
+void set_text_cursor(Context& ctx, TextPos at) {
+    platform::bios_video::set_cursor(ctx.pc, {at.row, at.column});
+    hide_hardware_cursor(ctx);
 }
 
 // The cursor location register points past the 2,000 cells of the page, so the
 // 6845 draws the cursor nowhere.
-void hide_hardware_cursor(platform::Pc& pc) {
-    platform::cga::write_crtc(pc, platform::bios_data::crtc_port(pc), platform::cga::CRTC_CURSOR_LOCATION_HIGH,
+void hide_hardware_cursor(Context& ctx) {
+    platform::cga::write_crtc(ctx.pc, platform::bios_data::crtc_port(ctx.pc), platform::cga::CRTC_CURSOR_LOCATION_HIGH,
                               HIDDEN_CURSOR_LOCATION);
 }
 
-void hide_cursor_shape(platform::Pc& pc) {
-    platform::bios_video::set_cursor_shape(pc, HIDDEN_CURSOR_LINE, HIDDEN_CURSOR_LINE);
+void hide_cursor_shape(Context& ctx) {
+    platform::bios_video::set_cursor_shape(ctx.pc, HIDDEN_CURSOR_LINE, HIDDEN_CURSOR_LINE);
 }
 
 // The BIOS writes a repeated character along the page without moving the cursor.
-void clear_field(platform::Pc& pc, TextPos at, std::uint16_t count) {
-    set_text_cursor(pc, at);
-    platform::bios_video::write_character(pc, BLANK, PLAIN_ATTRIBUTE, count);
+void clear_field(Context& ctx, TextPos at, std::uint16_t count) {
+    set_text_cursor(ctx, at);
+    platform::bios_video::write_character(ctx.pc, BLANK, PLAIN_ATTRIBUTE, count);
 }
 
 // The cursor is placed again before every character: the menu clock's tick
 // may print elsewhere between two of them.
-TextPos print_at(platform::Pc& pc, TextPos at, std::uint8_t attribute, ScreenText text) {
+TextPos print_at(Context& ctx, TextPos at, std::uint8_t attribute, ScreenText text) {
     TextPos position = at;
     for (char character : shown_part(text)) {
         if (on_page(position)) {
-            platform::bios_video::set_cursor(pc, {position.row, position.column});
-            platform::bios_video::write_character(pc, static_cast<std::uint8_t>(character), attribute, 1);
+            platform::bios_video::set_cursor(ctx.pc, {position.row, position.column});
+            platform::bios_video::write_character(ctx.pc, static_cast<std::uint8_t>(character), attribute, 1);
         }
         position = next_cell(position);
     }
-    set_text_cursor(pc, position);
+    set_text_cursor(ctx, position);
     return position;
 }
 
-TextPos print_list_item(platform::Pc& pc, TextPos at, std::uint8_t attribute, ScreenTextList list,
+TextPos print_list_item(Context& ctx, TextPos at, std::uint8_t attribute, ScreenTextList list,
                         std::uint8_t index) {
     std::optional<ScreenText> item = list_item(list, index);
     if (!item) return at;
-    return print_at(pc, at, attribute, *item);
+    return print_at(ctx, at, attribute, *item);
 }
 
-TextPos clear_prompt_area(platform::Pc& pc) {
+TextPos clear_prompt_area(Context& ctx) {
     const std::uint16_t first = text_cell_offset({PROMPT_FIRST_ROW, 0});
     const std::uint16_t cells = PROMPT_ROW_COUNT * TEXT_COLUMNS;
-    auto page = platform::memory::bytes(pc, text_page_address(first), cells * 2u);
+    auto page = platform::memory::bytes(ctx.pc, text_page_address(first), cells * 2u);
     for (std::size_t cell = 0; cell < cells; ++cell) {
         page[cell * 2] = BLANK;
         page[cell * 2 + 1] = PLAIN_ATTRIBUTE;
     }
-    set_text_cursor(pc, PROMPT_POSITION);
+    set_text_cursor(ctx, PROMPT_POSITION);
     return PROMPT_POSITION;
 }
 
-void highlight_cell(platform::Pc& pc, TextPos at) { change_attribute_bits(pc, at, 0xFF, BLINK_BIT); }
+void highlight_cell(Context& ctx, TextPos at) { change_attribute_bits(ctx, at, 0xFF, BLINK_BIT); }
 
-void unhighlight_cell(platform::Pc& pc, TextPos at) {
-    change_attribute_bits(pc, at, static_cast<std::uint8_t>(~BLINK_BIT), 0x00);
+void unhighlight_cell(Context& ctx, TextPos at) {
+    change_attribute_bits(ctx, at, static_cast<std::uint8_t>(~BLINK_BIT), 0x00);
 }
 
-TextPos show_fill_setting(Context& ctx) { return show_setting(ctx.pc, FILL_FIELD, ctx.state.fill_direction); }
-TextPos show_width_setting(Context& ctx) { return show_setting(ctx.pc, WIDTH_FIELD, ctx.state.width); }
-TextPos show_speed_setting(Context& ctx) { return show_setting(ctx.pc, SPEED_FIELD, ctx.state.speed); }
+TextPos show_fill_setting(Context& ctx) { return show_setting(ctx, FILL_FIELD, ctx.state.fill_direction); }
+TextPos show_width_setting(Context& ctx) { return show_setting(ctx, WIDTH_FIELD, ctx.state.width); }
+TextPos show_speed_setting(Context& ctx) { return show_setting(ctx, SPEED_FIELD, ctx.state.speed); }
 
 namespace {
 
@@ -138,15 +138,15 @@ platform::FarPtr text_page_address(std::uint16_t offset) {
     return {platform::cga::FRAME_BUFFER_SEGMENT, offset};
 }
 
-void change_attribute_bits(platform::Pc& pc, TextPos at, std::uint8_t keep_mask, std::uint8_t set_bits) {
+void change_attribute_bits(Context& ctx, TextPos at, std::uint8_t keep_mask, std::uint8_t set_bits) {
     const platform::FarPtr attribute = text_page_address(static_cast<std::uint16_t>(text_cell_offset(at) + 1));
-    const std::uint8_t old_value = platform::memory::read8(pc, attribute);
-    platform::memory::write8(pc, attribute, static_cast<std::uint8_t>((old_value & keep_mask) | set_bits));
+    const std::uint8_t old_value = platform::memory::read8(ctx.pc, attribute);
+    platform::memory::write8(ctx.pc, attribute, static_cast<std::uint8_t>((old_value & keep_mask) | set_bits));
 }
 
-TextPos show_setting(platform::Pc& pc, const SettingField& field, std::uint8_t value) {
-    clear_field(pc, field.at, field.cells_cleared);
-    return print_list_item(pc, field.at, field.attribute, field.values, value);
+TextPos show_setting(Context& ctx, const SettingField& field, std::uint8_t value) {
+    clear_field(ctx, field.at, field.cells_cleared);
+    return print_list_item(ctx, field.at, field.attribute, field.values, value);
 }
 
 }  // namespace

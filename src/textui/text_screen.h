@@ -11,8 +11,7 @@
 #include <span>
 #include <string_view>
 
-#include "platform/pc.h"
-#include "state/context.h"
+#include "control/context.h"
 #include "state/shared_types.h"
 
 namespace chroma {
@@ -44,29 +43,29 @@ constexpr std::string_view shown_part(ScreenText text) { return text.substr(0, t
 std::string_view as_screen_text(std::span<const std::uint8_t> bytes);
 
 // Moves the BIOS cursor of page 0 there, then takes the hardware cursor off the page.
-void set_text_cursor(platform::Pc& pc, TextPos at);
+void set_text_cursor(Context& ctx, TextPos at);
 // Writes 0xFF into the CRT controller's cursor location high register.
-void hide_hardware_cursor(platform::Pc& pc);
+void hide_hardware_cursor(Context& ctx);
 // Cursor shape lines 0xFF..0xFF: no cursor shows, even where teletype output moves it.
-void hide_cursor_shape(platform::Pc& pc);
+void hide_cursor_shape(Context& ctx);
 
 // `count` blanks in PLAIN_ATTRIBUTE from `at` on, running on into the next
 // rows; the text cursor stays at `at`.
-void clear_field(platform::Pc& pc, TextPos at, std::uint16_t count);
+void clear_field(Context& ctx, TextPos at, std::uint16_t count);
 // Prints the text cell by cell, wrapping from column 79 to column 0 of the next
 // row, and leaves the text cursor after it. Returns the position after the text.
-TextPos print_at(platform::Pc& pc, TextPos at, std::uint8_t attribute, ScreenText text);
+TextPos print_at(Context& ctx, TextPos at, std::uint8_t attribute, ScreenText text);
 // Prints item `index` of the list as print_at does. An index at or past the end
 // of the list prints nothing, leaves the cursor alone and returns `at`.
-TextPos print_list_item(platform::Pc& pc, TextPos at, std::uint8_t attribute, ScreenTextList list,
+TextPos print_list_item(Context& ctx, TextPos at, std::uint8_t attribute, ScreenTextList list,
                         std::uint8_t index);
 
 // Blanks rows 18 to 20 and places the text cursor at PROMPT_POSITION, which it returns.
-TextPos clear_prompt_area(platform::Pc& pc);
+TextPos clear_prompt_area(Context& ctx);
 
 // Sets or clears the blink bit of one cell; the character and its other attribute bits stay.
-void highlight_cell(platform::Pc& pc, TextPos at);
-void unhighlight_cell(platform::Pc& pc, TextPos at);
+void highlight_cell(Context& ctx, TextPos at);
+void unhighlight_cell(Context& ctx, TextPos at);
 
 // The menu screen's setting fields, redrawn from the record: fill direction
 // at (9, 53), width at (10, 53), speed at (14, 59). Each returns the position

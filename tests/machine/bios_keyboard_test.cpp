@@ -195,7 +195,7 @@ INSTANTIATE_TEST_SUITE_P(
         // keys that type nothing by themselves
         Translation{"CapsLockAlone", CAPS, NONE, LEFT_SHIFT, std::nullopt},
         Translation{"ScrollLockAlone", NONE, NONE, SCROLL_LOCK, std::nullopt}),
-    [](const ::testing::TestParamInfo<Translation>& info) { return info.param.name; });
+    [](const ::testing::TestParamInfo<Translation>& test) { return test.param.name; });
 
 TEST_F(BiosKeyboardTest, BreakCodesStoreNothing) {
     release(key::A);  // a release whose press was never seen

@@ -112,7 +112,7 @@ INSTANTIATE_TEST_SUITE_P(
                       FourColourCase{"palette0_background_15", FOUR_COLOURS, 0x1F, {0xFFFFFF, 0x55FF55, 0xFF5555, 0xFFFF55}},
                       FourColourCase{"black_and_white", FOUR_COLOURS_BW, 0x00, {0x000000, 0x00AAAA, 0xAA0000, 0xAAAAAA}},
                       FourColourCase{"black_and_white_intense", FOUR_COLOURS_BW, 0x30, {0x000000, 0x55FFFF, 0xFF5555, 0xFFFFFF}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(CgaRenderer, TwoColourModeShowsOneBitAPointInTheColourRegistersColour) {
     cga.write_mode(TWO_COLOURS);
@@ -237,7 +237,7 @@ INSTANTIATE_TEST_SUITE_P(Cursor, CgaHiddenCursor,
                                            HiddenCursorCase{"shape_ff", 0, 0xFF, 0xFF},
                                            HiddenCursorCase{"location_high_ff", 0xFF00, 0, 7},
                                            HiddenCursorCase{"past_the_page", 2000, 0, 7}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 struct BlinkCase {
     int frame;

@@ -175,8 +175,8 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{"control character", 11,
                  std::vector<std::uint16_t>{KEY_CTRL_A, KEY_BACKSPACE} + chars("z\r"), "z", "^A\b \b\b \bz\r"},
         LineCase{"enter alone", 11, chars("\r"), "", "\r"}),
-    [](const auto& info) {
-        std::string name = info.param.what;
+    [](const auto& test) {
+        std::string name = test.param.what;
         for (char& ch : name)
             if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
         return name;

@@ -10,8 +10,8 @@
 #include "platform/memory.h"
 #include "platform/program.h"
 #include "startup/chroma_program.h"
-#include "startup/memory_layout.h"
-#include "startup/program_context.h"
+#include "control/memory_layout.h"
+#include "control/program_memory.h"
 
 namespace startup_tests {
 

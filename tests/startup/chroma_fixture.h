@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "machine/pc.h"
-#include "state/context.h"
+#include "control/context.h"
 #include "support/test_host.h"
 
 namespace startup_tests {

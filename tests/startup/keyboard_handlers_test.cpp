@@ -6,7 +6,7 @@
 #include "chroma_fixture.h"
 #include "platform/memory.h"
 #include "startup/keyboard_handlers.h"
-#include "startup/memory_layout.h"
+#include "control/memory_layout.h"
 
 using startup_tests::ChromaFixture;
 using startup_tests::HostRecord;
@@ -80,12 +80,18 @@ TEST_F(ResidentCopy, AWholeActivationAndReturnGivesTheInterruptedProgramItsConte
         EXPECT_EQ(f.machine().memory().read16(0x410), 0x102D);
         EXPECT_EQ(f.pc().dos().transfer_address(),
                   platform::memory::address_of_field(f.context_of(psp).state_address, state(), state().record_buffer));
-        const auto& h = state().host_registers;  // DS ES SS SP BP DI SI DX CX BX AX
-        std::array<std::uint16_t, 11> expected{host, startup_tests::HOST_ES, ss, static_cast<std::uint16_t>(sp - 6),
-                                               startup_tests::HOST_BP, startup_tests::HOST_DI, startup_tests::HOST_SI,
-                                               startup_tests::HOST_DX, startup_tests::HOST_CX, startup_tests::HOST_BX,
-                                               startup_tests::HOST_AX};
-        EXPECT_EQ(h, expected);
+        chroma::HostRegisters expected{.ds = host,
+                                       .es = startup_tests::HOST_ES,
+                                       .ss = ss,
+                                       .sp = static_cast<std::uint16_t>(sp - 6),
+                                       .bp = startup_tests::HOST_BP,
+                                       .di = startup_tests::HOST_DI,
+                                       .si = startup_tests::HOST_SI,
+                                       .dx = startup_tests::HOST_DX,
+                                       .cx = startup_tests::HOST_CX,
+                                       .bx = startup_tests::HOST_BX,
+                                       .ax = startup_tests::HOST_AX};
+        EXPECT_EQ(state().host_registers, expected);
     });
     type_plus_at(1000);
     at(1500, [&] {
@@ -131,7 +137,7 @@ TEST_F(ResidentCopy, TheHotKeyWorksInEveryOrderWithRepeats) {
         // Only an activation fills in the interrupted program's registers. (With
         // keypad Plus held first its repeats queue "+" keys, which take the
         // editor to the menu, and so back, at once.)
-        EXPECT_EQ(g.context_of(copy).state.host_registers[10], startup_tests::HOST_AX)
+        EXPECT_EQ(g.context_of(copy).state.host_registers.ax, startup_tests::HOST_AX)
             << int(keys[0]) << ' ' << int(keys[1]) << ' ' << int(keys[2]);
         EXPECT_EQ(g.context_of(copy).state.hot_key_countdown, 3);
         ++orders;

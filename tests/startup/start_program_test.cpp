@@ -4,9 +4,10 @@
 #include "machine/display/snapshots.h"
 #include "platform/memory.h"
 #include "raster/pen_record.h"
-#include "startup/memory_layout.h"
+#include "control/memory_layout.h"
 #include "startup/start_program.h"
-#include "startup/continuation.h"
+#include "control/continuation.h"
+#include "control/way_of_running.h"
 
 using startup_tests::ChromaFixture;
 namespace layout = chroma::layout;

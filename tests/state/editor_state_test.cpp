@@ -6,7 +6,7 @@
 #include <string>
 
 #include "platform/memory.h"
-#include "state/context.h"
+#include "control/context.h"
 #include "support/program_fixture.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <span>
 
 #include "machine/pc.h"
-#include "state/context.h"
+#include "control/context.h"
 #include "state/editor_state.h"
 #include "support/test_host.h"
 

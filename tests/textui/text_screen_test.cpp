@@ -9,17 +9,17 @@
 #include <string>
 
 #include "machine/cga.h"
-#include "textui_fixture.h"
+#include "support/text_mode_fixture.h"
 
 namespace {
 
 using chroma::TextPos;
-using namespace textui_test;
+using namespace testing_support;
 
 constexpr std::uint8_t HIDDEN = 0xFF;
 constexpr std::uint32_t BIOS_CURSOR_SHAPE = 0x460;
 
-class TextScreenTest : public TextUiTest {
+class TextScreenTest : public TextModeTest {
 protected:
     std::uint8_t cursor_location_high() { return machine().cga().crtc(machine::crtc::CURSOR_HIGH); }
     void show_cursor_register() { machine().cga().set_crtc(machine::crtc::CURSOR_HIGH, 0x00); }
@@ -30,14 +30,14 @@ protected:
 TEST_F(TextScreenTest, SetTextCursorMovesTheBiosCursorAndHidesTheHardwareOne) {
     show_cursor_register();
 
-    chroma::set_text_cursor(pc(), {7, 12});
+    chroma::set_text_cursor(ctx(), {7, 12});
 
     EXPECT_EQ(bios_cursor(), (TextPos{7, 12}));
     EXPECT_EQ(cursor_location_high(), HIDDEN) << "past the page, so the adapter draws no cursor";
 }
 
 TEST_F(TextScreenTest, TeletypeOutputLandsWhereTheHiddenCursorWasSet) {
-    chroma::set_text_cursor(pc(), {5, 40});
+    chroma::set_text_cursor(ctx(), {5, 40});
 
     platform::bios_video::teletype(pc(), 'Z');
 
@@ -45,11 +45,11 @@ TEST_F(TextScreenTest, TeletypeOutputLandsWhereTheHiddenCursorWasSet) {
 }
 
 TEST_F(TextScreenTest, HideHardwareCursorWritesOnlyTheCursorRegister) {
-    chroma::set_text_cursor(pc(), {3, 4});
+    chroma::set_text_cursor(ctx(), {3, 4});
     show_cursor_register();
     const std::uint8_t cursor_low = machine().cga().crtc(machine::crtc::CURSOR_LOW);
 
-    chroma::hide_hardware_cursor(pc());
+    chroma::hide_hardware_cursor(ctx());
 
     EXPECT_EQ(cursor_location_high(), HIDDEN);
     EXPECT_EQ(machine().cga().crtc(machine::crtc::CURSOR_LOW), cursor_low);
@@ -57,7 +57,7 @@ TEST_F(TextScreenTest, HideHardwareCursorWritesOnlyTheCursorRegister) {
 }
 
 TEST_F(TextScreenTest, HideCursorShapeSetsStartAndEndLinesToFF) {
-    chroma::hide_cursor_shape(pc());
+    chroma::hide_cursor_shape(ctx());
 
     EXPECT_EQ(machine().memory().read16(BIOS_CURSOR_SHAPE), 0xFFFF);
     EXPECT_EQ(machine().cga().crtc(machine::crtc::CURSOR_START), 0xFF);
@@ -69,7 +69,7 @@ TEST_F(TextScreenTest, HideCursorShapeSetsStartAndEndLinesToFF) {
 TEST_F(TextScreenTest, PrintAtWritesEachCharacterInTheAttributeAndReturnsThePositionAfterIt) {
     show_cursor_register();
 
-    const TextPos after = chroma::print_at(pc(), {4, 10}, 0x1E, "Line $");
+    const TextPos after = chroma::print_at(ctx(), {4, 10}, 0x1E, "Line $");
 
     EXPECT_EQ(after, (TextPos{4, 15}));
     EXPECT_EQ(text_at({4, 10}, 5), "Line ");
@@ -83,7 +83,7 @@ TEST_F(TextScreenTest, PrintAtWritesEachCharacterInTheAttributeAndReturnsThePosi
 TEST_F(TextScreenTest, EightyCharactersFromTheCornerFillRowZeroAndReturnRowOne) {
     const std::string line(80, '=');
 
-    const TextPos after = chroma::print_at(pc(), {0, 0}, 0x70, line + "$");
+    const TextPos after = chroma::print_at(ctx(), {0, 0}, 0x70, line + "$");
 
     EXPECT_EQ(after, (TextPos{1, 0}));
     EXPECT_EQ(text_at({0, 0}, 80), line);
@@ -94,7 +94,7 @@ TEST_F(TextScreenTest, EightyCharactersFromTheCornerFillRowZeroAndReturnRowOne) 
 }
 
 TEST_F(TextScreenTest, TextPastColumn79ContinuesAtColumnZeroOfTheNextRow) {
-    const TextPos after = chroma::print_at(pc(), {3, 75}, 0x4F, "ABCDEFGH$");
+    const TextPos after = chroma::print_at(ctx(), {3, 75}, 0x4F, "ABCDEFGH$");
 
     EXPECT_EQ(text_at({3, 75}, 5), "ABCDE");
     EXPECT_EQ(text_at({4, 0}, 3), "FGH");
@@ -103,8 +103,8 @@ TEST_F(TextScreenTest, TextPastColumn79ContinuesAtColumnZeroOfTheNextRow) {
 }
 
 TEST_F(TextScreenTest, ChainedPrintsContinueWhereTheLastOneEnded) {
-    TextPos at = chroma::print_at(pc(), {2, 49}, 0x70, " I $");
-    at = chroma::print_at(pc(), at, 0x07, " I/O Options$");
+    TextPos at = chroma::print_at(ctx(), {2, 49}, 0x70, " I $");
+    at = chroma::print_at(ctx(), at, 0x07, " I/O Options$");
 
     EXPECT_EQ(text_at({2, 49}, 15), " I  I/O Options");
     EXPECT_EQ(attribute_at({2, 50}), 0x70);
@@ -115,7 +115,7 @@ TEST_F(TextScreenTest, ChainedPrintsContinueWhereTheLastOneEnded) {
 TEST_F(TextScreenTest, PrintAtShowsNothingPastTheLastCellOfThePage) {
     const auto before = frame_buffer();
 
-    const TextPos after = chroma::print_at(pc(), {24, 78}, 0x1F, "WXYZ$");
+    const TextPos after = chroma::print_at(ctx(), {24, 78}, 0x1F, "WXYZ$");
 
     EXPECT_EQ(text_at({24, 78}, 2), "WX");
     EXPECT_EQ(after, (TextPos{25, 2}));
@@ -125,7 +125,7 @@ TEST_F(TextScreenTest, PrintAtShowsNothingPastTheLastCellOfThePage) {
 }
 
 TEST_F(TextScreenTest, PrintAtShowsCodePage437BytesAsTheyAre) {
-    chroma::print_at(pc(), {6, 0}, 0x07, "\xC9\xCD\xBB$");
+    chroma::print_at(ctx(), {6, 0}, 0x07, "\xC9\xCD\xBB$");
 
     EXPECT_EQ(text_at({6, 0}, 3), "\xC9\xCD\xBB");
 }
@@ -133,7 +133,7 @@ TEST_F(TextScreenTest, PrintAtShowsCodePage437BytesAsTheyAre) {
 TEST_F(TextScreenTest, PrintAtTakesATextHeldAsBytes) {
     const std::uint8_t name[] = {'P', 'I', 'C', '1', '$', 'x', 'x'};
 
-    const TextPos after = chroma::print_at(pc(), {19, 28}, 0x0E, chroma::as_screen_text(name));
+    const TextPos after = chroma::print_at(ctx(), {19, 28}, 0x0E, chroma::as_screen_text(name));
 
     EXPECT_EQ(text_at({19, 28}, 5), "PIC1 ");
     EXPECT_EQ(after, (TextPos{19, 32}));
@@ -152,7 +152,7 @@ TEST_F(TextScreenTest, PrintListItemPrintsTheItemOfThatIndex) {
         SCOPED_TRACE(c.shown);
         fill_page(' ', 0x07);
 
-        const TextPos after = chroma::print_list_item(pc(), {9, 53}, 0x4F, DIRECTIONS, c.index);
+        const TextPos after = chroma::print_list_item(ctx(), {9, 53}, 0x4F, DIRECTIONS, c.index);
 
         EXPECT_EQ(text_at({9, 53}, c.shown.size() + 1), c.shown + " ");
         EXPECT_EQ(attribute_at({9, 53}), 0x4F);
@@ -164,10 +164,10 @@ TEST_F(TextScreenTest, PrintListItemPrintsTheItemOfThatIndex) {
 TEST_F(TextScreenTest, PrintListItemPastTheEndPrintsNothingAndLeavesTheCursor) {
     for (std::uint8_t index : {3, 4, 19, 255}) {
         SCOPED_TRACE(int{index});
-        chroma::set_text_cursor(pc(), {1, 1});
+        chroma::set_text_cursor(ctx(), {1, 1});
         const auto before = frame_buffer();
 
-        const TextPos after = chroma::print_list_item(pc(), {15, 59}, 0x4F, DIRECTIONS, index);
+        const TextPos after = chroma::print_list_item(ctx(), {15, 59}, 0x4F, DIRECTIONS, index);
 
         EXPECT_EQ(after, (TextPos{15, 59}));
         EXPECT_EQ(frame_buffer(), before);
@@ -178,7 +178,7 @@ TEST_F(TextScreenTest, PrintListItemPastTheEndPrintsNothingAndLeavesTheCursor) {
 TEST_F(TextScreenTest, AnEmptyListHasNoItems) {
     const auto before = frame_buffer();
 
-    EXPECT_EQ(chroma::print_list_item(pc(), {5, 5}, 0x07, "$", 0), (TextPos{5, 5}));
+    EXPECT_EQ(chroma::print_list_item(ctx(), {5, 5}, 0x07, "$", 0), (TextPos{5, 5}));
     EXPECT_EQ(frame_buffer(), before);
 }
 
@@ -187,7 +187,7 @@ TEST_F(TextScreenTest, AnEmptyListHasNoItems) {
 TEST_F(TextScreenTest, ClearFieldBlanksCountCellsIntoTheNextRowAndLeavesTheCursorAtTheStart) {
     fill_page('X', 0x1F);
 
-    chroma::clear_field(pc(), {2, 78}, 5);
+    chroma::clear_field(ctx(), {2, 78}, 5);
 
     EXPECT_EQ(text_at({2, 77}, 7), "X     X");
     for (TextPos cleared : {TextPos{2, 78}, TextPos{2, 79}, TextPos{3, 0}, TextPos{3, 2}})
@@ -201,7 +201,7 @@ TEST_F(TextScreenTest, ClearPromptAreaBlanksRows18To20Only) {
     fill_page('X', 0x4E);
     show_cursor_register();
 
-    const TextPos prompt = chroma::clear_prompt_area(pc());
+    const TextPos prompt = chroma::clear_prompt_area(ctx());
 
     EXPECT_EQ(prompt, (TextPos{18, 5}));
     EXPECT_EQ(bios_cursor(), (TextPos{18, 5}));
@@ -219,25 +219,25 @@ TEST_F(TextScreenTest, ClearPromptAreaBlanksRows18To20Only) {
 // --- highlight_cell, unhighlight_cell ---
 
 TEST_F(TextScreenTest, HighlightSetsTheBlinkBitAndKeepsTheRest) {
-    chroma::print_at(pc(), {2, 50}, 0x70, "I$");
+    chroma::print_at(ctx(), {2, 50}, 0x70, "I$");
 
-    chroma::highlight_cell(pc(), {2, 50});
+    chroma::highlight_cell(ctx(), {2, 50});
     EXPECT_EQ(attribute_at({2, 50}), 0xF0);
-    chroma::highlight_cell(pc(), {2, 50});
+    chroma::highlight_cell(ctx(), {2, 50});
     EXPECT_EQ(attribute_at({2, 50}), 0xF0) << "twice still blinks";
     EXPECT_EQ(character_at({2, 50}), 'I');
     EXPECT_EQ(attribute_at({2, 51}), 0x07);
 
-    chroma::unhighlight_cell(pc(), {2, 50});
+    chroma::unhighlight_cell(ctx(), {2, 50});
     EXPECT_EQ(attribute_at({2, 50}), 0x70);
     EXPECT_EQ(character_at({2, 50}), 'I');
 }
 
 TEST_F(TextScreenTest, UnhighlightOnACellThatDoesNotBlinkChangesNothing) {
-    chroma::print_at(pc(), {24, 79}, 0x1E, "Q$");
+    chroma::print_at(ctx(), {24, 79}, 0x1E, "Q$");
     const auto before = frame_buffer();
 
-    chroma::unhighlight_cell(pc(), {24, 79});
+    chroma::unhighlight_cell(ctx(), {24, 79});
 
     EXPECT_EQ(frame_buffer(), before);
 }

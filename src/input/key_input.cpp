@@ -1,8 +1,9 @@
-#include "textui/key_input.h"
+#include "input/key_input.h"
 
 #include <algorithm>
 #include <optional>
 
+#include "input/keyboard_scan_codes.h"
 #include "platform/bios_keyboard.h"
 #include "platform/bios_video.h"
 #include "state/shared_types.h"
@@ -19,13 +20,13 @@ std::optional<std::uint8_t> position_in(KeyList keys, std::uint8_t key);
 
 }  // namespace
 
-std::uint8_t read_key(platform::Pc& pc) {
+std::uint8_t read_key(Context& ctx) {
     for (;;) {
-        if (std::optional<std::uint8_t> key = key_code_of(platform::bios_keyboard::read_key(pc))) return *key;
+        if (std::optional<std::uint8_t> key = key_code_of(platform::bios_keyboard::read_key(ctx.pc))) return *key;
     }
 }
 
-void beep(platform::Pc& pc) { platform::bios_video::teletype(pc, BELL); }
+void beep(Context& ctx) { platform::bios_video::teletype(ctx.pc, BELL); }
 
 // The depth is lowered and raised by one rather than set, so the value the
 // caller had comes back; the clock's tick handler reads it as "a wait runs".
@@ -33,12 +34,12 @@ KeyChoice choose_key(Context& ctx, KeyList keys) {
     --ctx.state.key_wait_depth;
     KeyChoice choice;
     for (;;) {
-        choice.key = upper_case_letter(read_key(ctx.pc));
+        choice.key = upper_case_letter(read_key(ctx));
         if (std::optional<std::uint8_t> index = position_in(keys, choice.key)) {
             choice.index = *index;
             break;
         }
-        beep(ctx.pc);
+        beep(ctx);
         if (ctx.state.reject_unlisted_keys != FLAG_OFF) {
             choice.index = UNLISTED_KEY_INDEX;
             break;
@@ -51,16 +52,13 @@ KeyChoice choose_key(Context& ctx, KeyList keys) {
 
 namespace {
 
-constexpr std::uint8_t F1_SCAN = 0x3B, F10_SCAN = 0x44;
-constexpr std::uint8_t SHIFT_F1_SCAN = 0x54, SHIFT_F10_SCAN = 0x5D;
-
 // An extended key comes as character 0 with its scan code.
 std::optional<std::uint8_t> key_code_of(platform::bios_keyboard::Keystroke keystroke) {
     if (keystroke.character != 0) return keystroke.character;
     const std::uint8_t scan = keystroke.scan_code;
-    if (scan >= F1_SCAN && scan <= F10_SCAN) return static_cast<std::uint8_t>(scan - F1_SCAN + KEY_F1);
-    if (scan >= SHIFT_F1_SCAN && scan <= SHIFT_F10_SCAN)
-        return static_cast<std::uint8_t>(scan - SHIFT_F1_SCAN + KEY_SHIFT_F1);
+    if (scan >= SCAN_F1 && scan <= SCAN_F10) return static_cast<std::uint8_t>(scan - SCAN_F1 + KEY_F1);
+    if (scan >= SCAN_SHIFT_F1 && scan <= SCAN_SHIFT_F10)
+        return static_cast<std::uint8_t>(scan - SCAN_SHIFT_F1 + KEY_SHIFT_F1);
     return std::nullopt;
 }
 

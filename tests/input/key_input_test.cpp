@@ -1,7 +1,7 @@
 // Keys typed on the virtual keyboard, served by the BIOS, and read by the
 // program's read_key and choose_key; beeps counted at the PC's speaker.
 
-#include "textui/key_input.h"
+#include "input/key_input.h"
 
 #include <gtest/gtest.h>
 
@@ -9,20 +9,20 @@
 #include <optional>
 
 #include "textui/text_screen.h"
-#include "textui_fixture.h"
+#include "support/text_mode_fixture.h"
 
 namespace {
 
-using namespace textui_test;
+using namespace testing_support;
 using chroma::KeyChoice;
 
-class KeyInputTest : public TextUiTest {
+class KeyInputTest : public TextModeTest {
 protected:
     // Runs the wait; a wait that would go on after the last scheduled key ends
     // the run instead, and that is reported as no result.
     std::optional<std::uint8_t> read_key() {
         try {
-            return chroma::read_key(pc());
+            return chroma::read_key(ctx());
         } catch (const machine::MachineStop&) {
             return std::nullopt;
         }
@@ -87,10 +87,10 @@ TEST_F(KeyInputTest, ReadKeyKeepsWaitingWhileOnlySwallowedKeysCome) {
 }
 
 TEST_F(KeyInputTest, BeepRingsTheBellAndLeavesScreenAndCursorAlone) {
-    chroma::set_text_cursor(pc(), {18, 5});
+    chroma::set_text_cursor(ctx(), {18, 5});
     const auto before = frame_buffer();
 
-    chroma::beep(pc());
+    chroma::beep(ctx());
 
     EXPECT_EQ(bells(), 1u);
     EXPECT_EQ(program.host().bells, 1);

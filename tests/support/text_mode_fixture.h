@@ -16,7 +16,7 @@
 #include "state/shared_types.h"
 #include "support/program_fixture.h"
 
-namespace textui_test {
+namespace testing_support {
 
 // Set-1 make codes of the keys the tests press.
 namespace scan {
@@ -39,9 +39,9 @@ inline Stroke with_ctrl(std::uint8_t make) { return {{scan::CTRL}, make}; }
 
 inline constexpr std::uint16_t PAGE_BYTES = 80 * 25 * 2;
 
-class TextUiTest : public ::testing::Test {
+class TextModeTest : public ::testing::Test {
 protected:
-    TextUiTest() { platform::bios_video::set_mode(pc(), platform::bios_video::MODE_TEXT_80X25); }
+    TextModeTest() { platform::bios_video::set_mode(pc(), platform::bios_video::MODE_TEXT_80X25); }
 
     chroma::Context& ctx() { return program.context(); }
     platform::Pc& pc() { return program.context().pc; }
@@ -101,4 +101,4 @@ private:
     }
 };
 
-}  // namespace textui_test
+}  // namespace testing_support

@@ -1,11 +1,13 @@
 #pragma once
-// How the program's routines find their state. Start-up stores the data
-// area's paragraph in a word of the code area; every entry point (the DOS
-// entry, the interrupt handlers) reads it through its own code segment.
+// How the program finds its state and its own parts in the PC's memory.
+// Start-up stores the data area's paragraph in a word of the code area; every
+// entry point (the DOS entry, the interrupt handlers) reads it through its own
+// code segment and builds its Context from it. The other addresses follow from
+// the data area's, by the layout of memory_layout.h.
 
 #include <cstdint>
 
-#include "state/context.h"
+#include "control/context.h"
 
 namespace chroma {
 
@@ -17,6 +19,9 @@ Context context_at(platform::Pc& pc, std::uint16_t data_segment);
 std::uint16_t program_segment_prefix(const Context& ctx);
 std::uint16_t program_code_segment(const Context& ctx);
 platform::FarPtr code_area_address(const Context& ctx, std::uint16_t offset);
+
+// Character i (from 0) of the command tail in the program segment prefix.
+platform::FarPtr command_tail_address(const Context& ctx, std::uint16_t i);
 
 // Where the program's text buffer lies: texts are printed through DOS from memory.
 platform::FarPtr work_buffer_address(const Context& ctx);

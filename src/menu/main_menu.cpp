@@ -1,9 +1,9 @@
-#include "textui/main_menu.h"
+#include "menu/main_menu.h"
 
+#include "control/continuation.h"
+#include "control/way_of_running.h"
 #include "platform/cpu.h"
 #include "raster/video_mode.h"
-#include "startup/continuation.h"
-#include "startup/start_program.h"
 
 namespace chroma {
 

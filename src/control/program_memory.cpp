@@ -1,8 +1,8 @@
-#include "startup/program_context.h"
+#include "control/program_memory.h"
 
 #include "platform/cpu.h"
 #include "platform/memory.h"
-#include "startup/memory_layout.h"
+#include "control/memory_layout.h"
 
 namespace chroma {
 
@@ -26,6 +26,10 @@ std::uint16_t program_code_segment(const Context& ctx) {
 
 platform::FarPtr code_area_address(const Context& ctx, std::uint16_t offset) {
     return {program_code_segment(ctx), offset};
+}
+
+platform::FarPtr command_tail_address(const Context& ctx, std::uint16_t i) {
+    return {program_segment_prefix(ctx), static_cast<std::uint16_t>(layout::PSP_COMMAND_TAIL + i)};
 }
 
 platform::FarPtr work_buffer_address(const Context& ctx) {

@@ -1,9 +1,9 @@
-#include "startup/dos_text.h"
+#include "textui/dos_text.h"
 
+#include "control/memory_layout.h"
+#include "control/program_memory.h"
 #include "platform/dos.h"
 #include "platform/memory.h"
-#include "startup/memory_layout.h"
-#include "startup/program_context.h"
 
 namespace chroma {
 

@@ -27,6 +27,12 @@ inline constexpr std::uint16_t BUFFER_PARAGRAPHS = 0x400;
 // lie beyond it, in the memory DOS gives on top.
 inline constexpr std::uint16_t LOAD_PARAGRAPHS = STACK_PARAGRAPH - CODE_PARAGRAPH;
 
+// Offsets in the program segment prefix: the paragraph at which the memory DOS
+// gave ends, and the command tail (its length byte, then its characters).
+inline constexpr std::uint16_t PSP_MEMORY_TOP = 0x0002;
+inline constexpr std::uint16_t PSP_COMMAND_TAIL_LENGTH = 0x0080;
+inline constexpr std::uint16_t PSP_COMMAND_TAIL = 0x0081;
+
 // Offsets in the code area: the device block, then the word through which the
 // interrupt handlers find the data area, then the routines' entry points.
 inline constexpr std::uint16_t DEVICE_CONFIG_OFFSET = 0x0000;

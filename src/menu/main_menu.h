@@ -1,7 +1,7 @@
 #pragma once
 // The main menu's continuations, as the trampoline runs them.
 
-#include "state/context.h"
+#include "control/context.h"
 
 namespace chroma {
 

@@ -5,8 +5,7 @@
 #include <cstdint>
 #include <span>
 
-#include "platform/pc.h"
-#include "state/context.h"
+#include "control/context.h"
 
 namespace chroma {
 
@@ -55,10 +54,10 @@ struct KeyChoice {
 // Waits for a keystroke and returns its code. Extended keys other than the
 // function keys and Shift+function keys (cursor keys, Home, Ins, Del, Alt and
 // Ctrl combinations) are dropped and the wait goes on.
-std::uint8_t read_key(platform::Pc& pc);
+std::uint8_t read_key(Context& ctx);
 
 // The bell: a teletype BEL on page 0.
-void beep(platform::Pc& pc);
+void beep(Context& ctx);
 
 // Waits for a key of the list, a..z counting as A..Z. A key not in the list
 // beeps; it ends the wait with UNLISTED_KEY_INDEX if reject_unlisted_keys is

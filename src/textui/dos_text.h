@@ -4,7 +4,7 @@
 
 #include <string_view>
 
-#include "state/context.h"
+#include "control/context.h"
 
 namespace chroma {
 
