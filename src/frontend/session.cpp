@@ -3,6 +3,7 @@
 #include <exception>
 #include <iostream>
 
+#include "control/continuation.h"
 #include "frontend/game_port_calibration.h"
 #include "machine/display/cga_renderer.h"
 #include "machine/display/snapshots.h"
@@ -20,15 +21,16 @@ std::optional<Script> script_for(const Options& options) {
 
 int run_to_end(Session& session) {
     RunOutcome outcome = session.run();
+    if (outcome.kind == RunOutcome::Kind::reset)
+        std::cerr << "chromatoscribe: the virtual PC was reset (" << outcome.detail << "); the run ends\n";
+    if (outcome.status() != 0) std::cerr << "chromatoscribe: " << outcome.detail << '\n';
+    // Whatever ended the run, the snapshots show how it stood.
     try {
         session.write_final_snapshots();
     } catch (const std::exception& e) {
         std::cerr << "chromatoscribe: " << e.what() << '\n';
-        return 1;
+        return outcome.status() != 0 ? outcome.status() : 1;
     }
-    if (outcome.kind == RunOutcome::Kind::reset)
-        std::cerr << "chromatoscribe: the virtual PC was reset (" << outcome.detail << "); the run ends\n";
-    if (outcome.status() != 0) std::cerr << "chromatoscribe: " << outcome.detail << '\n';
     return outcome.status();
 }
 
@@ -59,10 +61,17 @@ RunOutcome Session::run() {
         case machine::MachineStop::Reason::halted: return {Kind::halted, 0, stop.detail};
         case machine::MachineStop::Reason::fault: return {Kind::fault, 0, stop.detail};
         }
+    } catch (const chroma::Jump& jump) {
+        const auto index = static_cast<std::size_t>(jump.to);
+        std::string name = index < chroma::CONTINUATION_NAMES.size() ? std::string(chroma::CONTINUATION_NAMES[index])
+                                                                     : "an unknown continuation";
+        return {Kind::fault, 0, "a jump to " + name + " reached the top of the run"};
     } catch (const std::exception& e) {
-        return {Kind::failed, 0, e.what()};
+        return {Kind::fault, 0, e.what()};
+    } catch (...) {
+        return {Kind::fault, 0, "an unknown exception reached the top of the run"};
     }
-    return {Kind::failed, 0, "the run ended in an unknown way"};
+    return {Kind::fault, 0, "the run ended in an unknown way"};
 }
 
 void Session::apply(const ScriptEvent& event) {

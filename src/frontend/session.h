@@ -17,13 +17,16 @@ namespace frontend {
 
 // How a run ended.
 struct RunOutcome {
-    enum class Kind { program_ended, host_ended, reset, halted, fault, failed };
+    enum class Kind { program_ended, host_ended, reset, halted, fault };
     Kind kind = Kind::program_ended;
     int exit_code = 0;   // the program's, when it ended by itself
-    std::string detail;  // what happened, for faults and failures
+    std::string detail;  // what happened, for faults
 
-    // The process's exit status for this outcome.
-    int status() const { return kind == Kind::fault || kind == Kind::failed ? 1 : 0; }
+    // The process's exit status for this outcome: a fault of the program or of
+    // the virtual PC is an internal software error.
+    int status() const { return kind == Kind::fault ? FAULT_STATUS : 0; }
+
+    static constexpr int FAULT_STATUS = 70;
 };
 
 class Session {

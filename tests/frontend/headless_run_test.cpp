@@ -5,6 +5,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "control/continuation.h"
 #include "frontend/headless/headless_host.h"
 #include "frontend/headless/headless_run.h"
 #include "frontend/session.h"
@@ -47,6 +48,20 @@ void rings_twice(platform::Pc& pc) {
     platform::bios_video::teletype(pc, 7);
     platform::bios_video::teletype(pc, 7);
     platform::bios_keyboard::read_key(pc);
+}
+
+// Each leaves an 'x' on the screen, then fails in its own way.
+void throws_an_error(platform::Pc& pc) {
+    platform::memory::write8(pc, SCREEN, 'x');
+    throw std::runtime_error("the program broke");
+}
+void jumps_outside_the_trampoline(platform::Pc& pc) {
+    platform::memory::write8(pc, SCREEN, 'x');
+    chroma::jump_to(chroma::Continuation::redraw_menu);
+}
+void throws_something_else(platform::Pc& pc) {
+    platform::memory::write8(pc, SCREEN, 'x');
+    throw 7;
 }
 
 platform::ProgramDefinition program(platform::ProgramRoutine entry) {
@@ -168,6 +183,29 @@ TEST(HeadlessRun, FinalSnapshotsFromTheCommandLine) {
     auto png_bytes = file_bytes(png);
     ASSERT_GT(png_bytes.size(), 8u);
     EXPECT_EQ(png_bytes[1], 'P');
+}
+
+TEST(HeadlessRun, AFaultOfTheProgramIsReportedInOneLineWithStatus70AndTheSnapshotsAreWritten) {
+    struct Case {
+        platform::ProgramRoutine entry;
+        const char* report;
+    } cases[] = {
+        {throws_an_error, "chromatoscribe: the program broke\n"},
+        {jumps_outside_the_trampoline, "chromatoscribe: a jump to redraw_menu reached the top of the run\n"},
+        {throws_something_else, "chromatoscribe: an unknown exception reached the top of the run\n"},
+    };
+    for (const Case& c : cases) {
+        auto vram = scratch("fault.bin");
+        std::filesystem::remove(vram);
+        frontend::Options options = frontend::parse_command_line({"--headless", "--dump-vram", vram.string()});
+        ::testing::internal::CaptureStderr();
+        int status = frontend::run_headless(options, {program(c.entry)});
+        EXPECT_EQ(::testing::internal::GetCapturedStderr(), c.report);
+        EXPECT_EQ(status, 70) << c.report;
+        auto bytes = file_bytes(vram);
+        ASSERT_EQ(bytes.size(), 16384u) << c.report;
+        EXPECT_EQ(bytes[0], 'x') << c.report;
+    }
 }
 
 TEST(CommandLine, UnknownOptionsAndHelp) {
