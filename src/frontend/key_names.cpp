@@ -94,9 +94,4 @@ std::optional<TypedKey> key_for_character(char c) {
     return std::nullopt;
 }
 
-bool is_modifier(std::uint8_t scan_code) {
-    return scan_code == scan::LEFT_SHIFT || scan_code == scan::RIGHT_SHIFT || scan_code == scan::CTRL ||
-           scan_code == scan::ALT;
-}
-
 }  // namespace frontend

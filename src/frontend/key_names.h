@@ -51,6 +51,4 @@ std::optional<std::uint8_t> scan_code_for_key_name(std::string_view name);
 // The key that types a printable ASCII character (0x20..0x7E).
 std::optional<TypedKey> key_for_character(char c);
 
-bool is_modifier(std::uint8_t scan_code);
-
 }  // namespace frontend

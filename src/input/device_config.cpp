@@ -9,10 +9,6 @@ void put16(std::array<std::uint8_t, DEVICE_CONFIG_BYTES>& b, std::size_t at, std
     b[at + 1] = static_cast<std::uint8_t>(v >> 8);
 }
 
-std::uint16_t get16(const std::array<std::uint8_t, DEVICE_CONFIG_BYTES>& b, std::size_t at) {
-    return static_cast<std::uint16_t>(b[at] | (b[at + 1] << 8));
-}
-
 }  // namespace
 
 std::array<std::uint8_t, DEVICE_CONFIG_BYTES> device_config_bytes(const DeviceConfig& c) {
@@ -32,21 +28,5 @@ std::array<std::uint8_t, DEVICE_CONFIG_BYTES> device_config_bytes(const DeviceCo
     return b;
 }
 
-DeviceConfig device_config_from_bytes(const std::array<std::uint8_t, DEVICE_CONFIG_BYTES>& b) {
-    DeviceConfig c;
-    c.device_type = b[0];
-    c.x_low_threshold = get16(b, 1);
-    c.x_high_threshold = get16(b, 3);
-    c.y_low_threshold = get16(b, 5);
-    c.y_high_threshold = get16(b, 7);
-    c.button_mask = b[9];
-    c.x_axis_mask = b[10];
-    c.y_axis_mask = b[11];
-    c.x_range = get16(b, 12);
-    c.y_range = get16(b, 14);
-    c.x_offset = get16(b, 16);
-    c.y_offset = get16(b, 18);
-    return c;
-}
 
 }  // namespace chroma

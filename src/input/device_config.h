@@ -31,6 +31,5 @@ inline constexpr std::size_t DEVICE_CONFIG_BYTES = 20;
 
 // The block as it is stored in the program file.
 std::array<std::uint8_t, DEVICE_CONFIG_BYTES> device_config_bytes(const DeviceConfig& config);
-DeviceConfig device_config_from_bytes(const std::array<std::uint8_t, DEVICE_CONFIG_BYTES>& bytes);
 
 }  // namespace chroma

@@ -37,13 +37,6 @@ std::uint8_t Keyboard::take_output() {
     return code;
 }
 
-void Keyboard::release_all() {
-    down_.fill(false);
-    output_.clear();
-    repeating_ = 0;
-    next_repeat_ = TICKS_NEVER;
-}
-
 void KeyboardController::write_port_b(std::uint8_t value) {
     if (value & 0x80) full_ = false;
     port_b_ = value;

@@ -28,7 +28,6 @@ public:
 
     bool has_output() const { return !output_.empty(); }
     std::uint8_t take_output();
-    void release_all();
 
     static constexpr std::size_t OUTPUT_BUFFER_CODES = 16;
 

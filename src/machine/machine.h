@@ -106,7 +106,6 @@ public:
     std::uint64_t bells() const { return bells_; }
 
     // Counts of taken interrupts, for waits that end at the next one.
-    std::uint64_t interrupts_taken() const { return interrupts_taken_; }
 
 private:
     void dispatch(std::uint8_t n);

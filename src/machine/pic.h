@@ -23,7 +23,6 @@ public:
     void write_mask(std::uint8_t value) { mask_ = value; }  // port 0x21
     std::uint8_t mask() const { return mask_; }
     std::uint8_t in_service() const { return in_service_; }
-    std::uint8_t requested() const { return requested_; }
     void reset() { *this = Pic{}; }
 
 private:

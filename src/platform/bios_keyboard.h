@@ -13,7 +13,6 @@ struct Keystroke {
     std::uint8_t scan_code = 0;
 };
 
-Keystroke read_key(Pc& pc);                     // AH=00: waits
-std::optional<Keystroke> key_status(Pc& pc);    // AH=01: the key stays queued
+Keystroke read_key(Pc& pc);  // AH=00: waits
 
 }  // namespace platform::bios_keyboard

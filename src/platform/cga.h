@@ -9,11 +9,9 @@ namespace platform::cga {
 
 inline constexpr std::uint16_t FRAME_BUFFER_SEGMENT = 0xB800;
 inline constexpr std::uint16_t FRAME_BUFFER_BYTES = 0x4000;
-inline constexpr std::uint16_t MODE_CONTROL_PORT = 0x3D8;
 inline constexpr std::uint8_t CRTC_CURSOR_LOCATION_HIGH = 0x0E;
 
 // Writes a CRT controller register through the index port and the one after it.
 void write_crtc(Pc& pc, std::uint16_t index_port, std::uint8_t reg, std::uint8_t value);
-void write_mode_control(Pc& pc, std::uint8_t value);
 
 }  // namespace platform::cga

@@ -7,8 +7,6 @@ namespace platform::cpu {
 Registers& registers(Pc& pc) { return pc.machine().cpu(); }
 std::uint16_t code_segment(Pc& pc) { return pc.machine().cpu().cs; }
 
-void push(Pc& pc, std::uint16_t value) { pc.machine().push(value); }
-std::uint16_t pop(Pc& pc) { return pc.machine().pop(); }
 
 void switch_stack(Pc& pc, std::uint16_t segment, std::uint16_t pointer) {
     pc.machine().cpu().ss = segment;
@@ -20,7 +18,6 @@ void enable_interrupts(Pc& pc) {
     pc.machine().enable_interrupts();
     pc.machine().service();
 }
-bool interrupts_enabled(Pc& pc) { return pc.machine().interrupts_enabled(); }
 
 FarPtr vector(Pc& pc, std::uint8_t number) { return pc.machine().vector(number); }
 void set_vector(Pc& pc, std::uint8_t number, FarPtr handler) { pc.machine().set_vector(number, handler); }
@@ -28,7 +25,8 @@ void chain_interrupt(Pc& pc, FarPtr handler) { pc.machine().call_as_interrupt(ha
 
 void jump_far(Pc& pc, FarPtr target) {
     pc.machine().call_far(target);
-    pc.machine().stop(machine::MachineStop::Reason::fault, "a routine reached by a far jump came back");
+    pc.machine().stop(machine::MachineStop::Reason::fault,
+                      "the routine " + pc.machine().routines().name_at(target) + ", reached by a far jump, came back");
 }
 
 void pause(Pc& pc, std::chrono::microseconds duration) {

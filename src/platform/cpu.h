@@ -13,14 +13,11 @@ namespace platform::cpu {
 Registers& registers(Pc& pc);
 std::uint16_t code_segment(Pc& pc);
 
-void push(Pc& pc, std::uint16_t value);
-std::uint16_t pop(Pc& pc);
 // Loads SS and SP.
 void switch_stack(Pc& pc, std::uint16_t segment, std::uint16_t pointer);
 
 void disable_interrupts(Pc& pc);  // CLI
 void enable_interrupts(Pc& pc);   // STI
-bool interrupts_enabled(Pc& pc);
 
 FarPtr vector(Pc& pc, std::uint8_t number);
 void set_vector(Pc& pc, std::uint8_t number, FarPtr handler);

@@ -20,45 +20,11 @@ void point_ds_dx(Pc& pc, FarPtr at) {
     r.dx = at.offset;
 }
 
-std::uint8_t fcb_call(Pc& pc, std::uint8_t function, FarPtr fcb) {
-    point_ds_dx(pc, fcb);
-    return call_dos(pc, function).al();
-}
-
 }  // namespace
-
-void display_character(Pc& pc, std::uint8_t character) {
-    pc.machine().cpu().set_dl(character);
-    call_dos(pc, 0x02);
-}
 
 void display_string(Pc& pc, FarPtr text) {
     point_ds_dx(pc, text);
     call_dos(pc, 0x09);
-}
-
-void buffered_input(Pc& pc, FarPtr buffer) {
-    point_ds_dx(pc, buffer);
-    call_dos(pc, 0x0A);
-}
-
-std::uint8_t open_file(Pc& pc, FarPtr fcb) { return fcb_call(pc, 0x0F, fcb); }
-std::uint8_t close_file(Pc& pc, FarPtr fcb) { return fcb_call(pc, 0x10, fcb); }
-std::uint8_t search_first(Pc& pc, FarPtr fcb) { return fcb_call(pc, 0x11, fcb); }
-std::uint8_t search_next(Pc& pc, FarPtr fcb) { return fcb_call(pc, 0x12, fcb); }
-std::uint8_t read_sequential(Pc& pc, FarPtr fcb) { return fcb_call(pc, 0x14, fcb); }
-std::uint8_t write_sequential(Pc& pc, FarPtr fcb) { return fcb_call(pc, 0x15, fcb); }
-std::uint8_t create_file(Pc& pc, FarPtr fcb) { return fcb_call(pc, 0x16, fcb); }
-
-ParseResult parse_file_name(Pc& pc, FarPtr text, FarPtr fcb, std::uint8_t options) {
-    Registers& r = pc.machine().cpu();
-    r.ds = text.segment;
-    r.si = text.offset;
-    r.es = fcb.segment;
-    r.di = fcb.offset;
-    r.set_al(options);
-    call_dos(pc, 0x29);
-    return {r.al(), FarPtr{r.ds, r.si}};
 }
 
 void set_transfer_address(Pc& pc, FarPtr area) {
@@ -69,16 +35,6 @@ void set_transfer_address(Pc& pc, FarPtr area) {
 FarPtr transfer_address(Pc& pc) {
     Registers& r = call_dos(pc, 0x2F);
     return {r.es, r.bx};
-}
-
-Date get_date(Pc& pc) {
-    Registers& r = call_dos(pc, 0x2A);
-    return {r.cx, r.dh(), r.dl()};
-}
-
-Time get_time(Pc& pc) {
-    Registers& r = call_dos(pc, 0x2C);
-    return {r.ch(), r.cl(), r.dh(), r.dl()};
 }
 
 void stay_resident(Pc& pc, std::uint16_t psp, std::uint16_t bytes) {

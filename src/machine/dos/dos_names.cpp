@@ -69,7 +69,6 @@ bool is_valid(const FcbName& name) {
            is_valid_field(name.data() + NAME_LENGTH, EXTENSION_LENGTH, true);
 }
 
-bool has_wildcards(const FcbName& name) { return holds_wildcard(name); }
 
 FcbName to_upper(FcbName name) {
     std::transform(name.begin(), name.end(), name.begin(), upper);

@@ -29,7 +29,6 @@ bool is_name_character(char c);
 // A name that can be opened or created: a first character that is not a blank,
 // only name characters, blanks only as the padding at the end of each field.
 bool is_valid(const FcbName& name);
-bool has_wildcards(const FcbName& name);
 FcbName to_upper(FcbName name);
 
 // "pic.bsv" -> "PIC     BSV"; nothing for a host name that is not an 8.3 name.
