@@ -121,16 +121,19 @@ TEST_F(WindowRunTest, TextScreenOfTheResidentInstallMatchesTheHeadlessRun) {
 }
 
 TEST(WindowWithoutDisplay, SaysSoAndPointsToTheHeadlessRun) {
-    fs::path output = fs::temp_directory_path() / ("chroma-no-display-" + std::to_string(getpid()) + ".txt");
-    std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER " + quoted(CHROMATOSCRIBE_BINARY) +
-                          " >" + quoted(output.string()) + " 2>&1";
-    int status = std::system(command.c_str());
-    std::string text = file_text(output);
-    fs::remove(output);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 2);
-    EXPECT_NE(text.find("chromatoscribe: no display to open a window on ("), std::string::npos) << text;
-    EXPECT_NE(text.find("Run it without a window: chromatoscribe --headless"), std::string::npos) << text;
+    // Display :65000 is beyond any a test's X server takes: nothing answers there.
+    for (const char* environment : {"-u DISPLAY", "DISPLAY=:65000"}) {
+        fs::path output = fs::temp_directory_path() / ("chroma-no-display-" + std::to_string(getpid()) + ".txt");
+        std::string command = std::string("env -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER ") + environment + " " +
+                              quoted(CHROMATOSCRIBE_BINARY) + " >" + quoted(output.string()) + " 2>&1";
+        int status = std::system(command.c_str());
+        std::string text = file_text(output);
+        fs::remove(output);
+        ASSERT_TRUE(WIFEXITED(status)) << environment;
+        EXPECT_EQ(WEXITSTATUS(status), 2) << environment;
+        EXPECT_NE(text.find("chromatoscribe: no display to open a window on ("), std::string::npos) << text;
+        EXPECT_NE(text.find("Run it without a window: chromatoscribe --headless"), std::string::npos) << text;
+    }
 }
 
 }  // namespace
