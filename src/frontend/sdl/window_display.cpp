@@ -50,10 +50,10 @@ void copy_rows(const ScaledPicture& picture, RowSpan rows, SDL_Surface* surface,
 
 }  // namespace
 
-WindowDisplay::WindowDisplay(const Options& options) : filter_(options.filter), title_(TITLE) {
+WindowDisplay::WindowDisplay(const Options& options) : scale_(options.scale), filter_(options.filter), title_(TITLE) {
     present_without_software_opengl();
     SDL_Rect room = usable_desktop();
-    WindowSize size = window_size_for(options.scale, {room.w, room.h});
+    WindowSize size = window_size_for(scale_, {room.w, room.h});
     window_ = SDL_CreateWindow(TITLE, room.x + (room.w - size.width) / 2, room.y + (room.h - size.height) / 2,
                                size.width, size.height, SDL_WINDOW_RESIZABLE);
     if (window_ == nullptr) fail("cannot open a window");
@@ -106,6 +106,22 @@ void WindowDisplay::repaint() {
         copy_rows(picture_, {0, place.height}, surface, place);
     }
     SDL_UpdateWindowSurface(window_);
+}
+
+void WindowDisplay::fit_frame_on_desktop() {
+    int top = 0, left = 0, bottom = 0, right = 0;
+    if (frame_seen_ || SDL_GetWindowBordersSize(window_, &top, &left, &bottom, &right) != 0) return;
+    if (top == 0 && left == 0 && bottom == 0 && right == 0) return;
+    frame_seen_ = true;
+    if ((SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) return;
+    SDL_Rect room = usable_desktop();
+    room = {room.x + left, room.y + top, room.w - left - right, room.h - top - bottom};
+    WindowSize size = window_size_for(scale_, {room.w, room.h});
+    int width = 0, height = 0;
+    SDL_GetWindowSize(window_, &width, &height);
+    if (width <= size.width && height <= size.height) return;
+    SDL_SetWindowSize(window_, size.width, size.height);
+    SDL_SetWindowPosition(window_, room.x + (room.w - size.width) / 2, room.y + (room.h - size.height) / 2);
 }
 
 void WindowDisplay::toggle_fullscreen() {

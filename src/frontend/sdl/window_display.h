@@ -44,6 +44,11 @@ public:
     // lost, or its size changed (uncovered, shown, restored, resized, full screen).
     void repaint();
     void toggle_fullscreen();
+    // Once a window manager has put a frame around the window (which it does
+    // after the window opens, and tells of no sooner), shrinks a window whose
+    // frame does not fit the desktop to the largest 4:3 size whose frame does.
+    // Called on the window's events until then.
+    void fit_frame_on_desktop();
     // "Chromatoscribe - <place>"; SDL is told only when it changes.
     void show_place_in_title(const char* place);
 
@@ -58,7 +63,9 @@ private:
     void present_rows(SDL_Surface* surface, const PictureRect& place, RowSpan rows);
 
     SDL_Window* window_ = nullptr;
+    std::optional<int> scale_;
     PictureFilter filter_;
+    bool frame_seen_ = false;
     machine::Frame frame_;
     ScaledPicture picture_;               // frame_ at the size it has in the window
     SDL_Surface* drawn_surface_ = nullptr;  // the window's pixels when they were last drawn whole

@@ -69,6 +69,7 @@ bool WindowEvents::handle_window_key(const SDL_KeyboardEvent& key, machine::Mach
 }
 
 void WindowEvents::handle_window_event(const SDL_WindowEvent& window, machine::Machine& machine) {
+    display_.fit_frame_on_desktop();
     switch (window.event) {
     // The window's pixels may be gone, or the picture's place in it has moved.
     case SDL_WINDOWEVENT_SHOWN:
