@@ -53,6 +53,12 @@ PointingDevice device_named(const std::string& name) {
     throw UsageError("option --device takes keyboard, joystick or pad, not '" + name + "'");
 }
 
+PictureFilter filter_named(const std::string& name) {
+    if (name == "sharp") return PictureFilter::sharp;
+    if (name == "nearest") return PictureFilter::nearest;
+    throw UsageError("option --filter takes sharp or nearest, not '" + name + "'");
+}
+
 }  // namespace
 
 Options parse_command_line(const std::vector<std::string>& arguments) {
@@ -97,6 +103,7 @@ Options parse_command_line(const std::vector<std::string>& arguments) {
         } else if (name == "--memory")
             options.memory_kb = static_cast<std::uint16_t>(whole_number(name, in.value_of(name, inline_value), 64, 640));
         else if (name == "--scale") options.scale = whole_number(name, in.value_of(name, inline_value), 1, 8);
+        else if (name == "--filter") options.filter = filter_named(in.value_of(name, inline_value));
         else throw UsageError("unknown option " + name);
     }
     for (std::size_t i = 0; i < tail_words.size(); ++i) options.tail += (i ? " " : "") + tail_words[i];
@@ -123,8 +130,11 @@ std::string usage_text() {
            "  --device keyboard|joystick|pad\n"
            "                           the pointing device the program is set up for\n"
            "  --memory KB              conventional memory of the virtual PC, 64 to 640 (default 640)\n"
-           "  --scale N                window size, N times 320 x 240 (default 4)\n"
+           "  --scale N                window size, N times 320 x 240, N from 1 to 8 (default 4; at most\n"
+           "                           what fits the screen)\n"
            "  --fullscreen             start the window full screen\n"
+           "  --filter sharp|nearest   how the picture is scaled: evenly high rows, soft by a pixel where\n"
+           "                           they meet (sharp, the default), or exact pixels (nearest)\n"
            "  --help                   this text\n"
            "  --                       what follows is the command tail, even if it starts with --\n";
 }

@@ -15,6 +15,11 @@ namespace frontend {
 
 enum class PointingDevice { keyboard, joystick, pad };
 
+// How the window scales the adapter's frame: evenly high rows, softened by a pixel
+// at most where rows meet (sharp), or every screen pixel the colour of one
+// frame pixel (nearest).
+enum class PictureFilter { sharp, nearest };
+
 struct Options {
     bool headless = false;
     bool help = false;
@@ -28,6 +33,7 @@ struct Options {
     std::uint16_t memory_kb = 640;
     std::optional<int> scale;
     bool fullscreen = false;
+    PictureFilter filter = PictureFilter::sharp;
     std::string tail;
 };
 

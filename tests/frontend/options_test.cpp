@@ -34,6 +34,12 @@ TEST(Options, DrivesDevicesAndSizes) {
     EXPECT_EQ(*o.scale, 2);
 }
 
+TEST(Options, PictureIsScaledSharpUnlessNearestIsAsked) {
+    EXPECT_EQ(parse_command_line({}).filter, frontend::PictureFilter::sharp);
+    EXPECT_EQ(parse_command_line({"--filter", "nearest"}).filter, frontend::PictureFilter::nearest);
+    EXPECT_EQ(parse_command_line({"--filter=sharp"}).filter, frontend::PictureFilter::sharp);
+}
+
 TEST(Options, BadCommandLinesAreUsageErrors) {
     const std::vector<std::vector<std::string>> bad = {
         {"--frobnicate"},
@@ -44,6 +50,9 @@ TEST(Options, BadCommandLinesAreUsageErrors) {
         {"--device", "mouse"},
         {"--memory", "1024"},
         {"--scale", "x"},
+        {"--scale", "9"},
+        {"--filter", "blur"},
+        {"--filter"},
         {"--headless=yes"},
         {std::string(127, 'x')},
     };

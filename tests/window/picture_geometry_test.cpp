@@ -13,12 +13,26 @@ namespace {
 
 using frontend::FramePoint;
 using frontend::PictureRect;
+using frontend::WindowSize;
 
-TEST(PictureGeometry, WindowSizeIsTheScaleTimes320By240) {
-    EXPECT_EQ(frontend::window_size_for(std::nullopt).width, 1280);
-    EXPECT_EQ(frontend::window_size_for(std::nullopt).height, 960);
-    EXPECT_EQ(frontend::window_size_for(2).width, 640);
-    EXPECT_EQ(frontend::window_size_for(2).height, 480);
+TEST(PictureGeometry, WindowSizeIsTheScaleTimes320By240OrTheLargest4By3ThatFits) {
+    struct Case {
+        std::optional<int> scale;
+        WindowSize room, expected;
+    };
+    const Case cases[] = {
+        {std::nullopt, {1920, 1200}, {1280, 960}},
+        {2, {1920, 1200}, {640, 480}},
+        {5, {1600, 1200}, {1600, 1200}},  // exactly fits
+        {6, {1920, 1200}, {1600, 1200}},
+        {8, {1280, 1024}, {1280, 960}},
+        {8, {1920, 1170}, {1560, 1170}},  // a panel takes 30 rows
+        {std::nullopt, {1024, 740}, {986, 740}},
+        {1, {300, 200}, {320, 240}},      // never below the minimum
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(frontend::window_size_for(c.scale, c.room), c.expected)
+            << c.scale.value_or(0) << " in " << c.room.width << " x " << c.room.height;
 }
 
 TEST(PictureGeometry, PictureIsTheLargestCentred4By3Rectangle) {

@@ -7,13 +7,13 @@
 
 namespace window_tests {
 
-PngPixels read_png(const std::filesystem::path& file) {
+RgbImage read_png(const std::filesystem::path& file) {
     png_image image{};
     image.version = PNG_IMAGE_VERSION;
     if (!png_image_begin_read_from_file(&image, file.c_str()))
         throw std::runtime_error("cannot read " + file.string() + ": " + image.message);
     image.format = PNG_FORMAT_RGB;
-    PngPixels pixels;
+    RgbImage pixels;
     pixels.width = static_cast<int>(image.width);
     pixels.height = static_cast<int>(image.height);
     pixels.rgb.resize(PNG_IMAGE_SIZE(image));

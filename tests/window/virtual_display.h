@@ -8,13 +8,15 @@
 
 namespace window_tests {
 
-// Whether an Xvfb program is on the PATH.
-bool xvfb_installed();
+// Whether a program of this name is on the PATH.
+bool program_installed(const std::string& name);
+inline bool xvfb_installed() { return program_installed("Xvfb"); }
 
 class VirtualDisplay {
 public:
-    // Starts the server and waits until it takes connections; `running()` says whether it did.
-    VirtualDisplay();
+    // Starts the server with a screen of this many pixels, without a window
+    // manager, and waits until it takes connections; `running()` says whether it did.
+    explicit VirtualDisplay(int width = 1600, int height = 1200);
     ~VirtualDisplay();
     VirtualDisplay(const VirtualDisplay&) = delete;
     VirtualDisplay& operator=(const VirtualDisplay&) = delete;

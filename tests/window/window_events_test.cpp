@@ -1,11 +1,13 @@
 // The window's own handling of events, on a real window of a virtual X
-// server: its keys (F12 screenshot, F11 and Alt+Enter full screen) stay out
-// of the PC, the mouse over the picture is the pad, and the title follows the
-// adapter's mode.
+// server without a window manager: its keys (F12 screenshot, F11 and
+// Alt+Enter full screen) stay out of the PC, full screen on and off leaves the
+// picture in the window, the mouse over the picture is the pad, and the title
+// the X server holds follows the adapter's mode.
 
 #include <gtest/gtest.h>
 
 #include <SDL.h>
+#include <SDL_syswm.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -25,6 +27,8 @@
 #include "png_pixels.h"
 #include "support/test_host.h"
 #include "virtual_display.h"
+#include "window_picture.h"
+#include "x_window.h"
 
 namespace {
 
@@ -62,10 +66,18 @@ SDL_Event window_event(SDL_WindowEventID id) {
     return event;
 }
 
+unsigned long x_window_of(SDL_Window* window) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return 0;
+    return info.info.x11.window;
+}
+
 class WindowEventsTest : public ::testing::Test {
 protected:
     void SetUp() override {
         if (!window_tests::xvfb_installed()) GTEST_SKIP() << "Xvfb is not installed";
+        if (!window_tests::x_utilities_installed()) GTEST_SKIP() << "xwininfo, xprop or xwd is not installed";
         x_server_ = std::make_unique<window_tests::VirtualDisplay>();
         ASSERT_TRUE(x_server_->running()) << "Xvfb did not start";
         const char* display = std::getenv("DISPLAY");
@@ -90,6 +102,22 @@ protected:
     }
 
     void handle(const SDL_Event& event) { events_->handle(event, m_); }
+
+    // Presses and releases a key, then lets the window take in what the X server says back.
+    void press(SDL_Scancode scancode, Uint16 mod = KMOD_NONE) {
+        handle(key_event(SDL_KEYDOWN, scancode, mod));
+        handle(key_event(SDL_KEYUP, scancode, mod));
+        SDL_Event event;
+        while (SDL_PollEvent(&event)) handle(event);
+    }
+
+    // The window as the X server holds it.
+    window_tests::RgbImage window_pixels() {
+        return window_tests::window_pixels(x_server_->name(), x_window_of(display_->window()));
+    }
+    std::string x_title(const char* property) {
+        return window_tests::text_property(x_server_->name(), x_window_of(display_->window()), property);
+    }
 
     std::vector<std::uint8_t> codes_sent() {
         std::vector<std::uint8_t> codes;
@@ -173,14 +201,64 @@ TEST_F(WindowEventsTest, MouseOverThePictureIsThePadsPen) {
     EXPECT_EQ(m_.game_port().axis(1), frontend::PAD_OFF_COUNT);
 }
 
-TEST_F(WindowEventsTest, TitleNamesTheMenuInTextModeAndTheEditScreenInGraphics) {
+TEST_F(WindowEventsTest, TitleTheXServerHoldsNamesTheMenuInTextModeAndTheEditScreenInGraphics) {
+    struct Case {
+        std::uint8_t mode;
+        const char* title;
+    };
+    const Case cases[] = {
+        {machine::cga_mode::TEXT_80_COLUMNS | machine::cga_mode::VIDEO_ON, "Chromatoscribe - menu"},
+        {machine::cga_mode::GRAPHICS | machine::cga_mode::VIDEO_ON, "Chromatoscribe - edit screen"},
+        {machine::cga_mode::VIDEO_ON, "Chromatoscribe - menu"},
+    };
     frontend::PictureRefresh refresh;
-    m_.cga().write_mode(machine::cga_mode::TEXT_80_COLUMNS | machine::cga_mode::VIDEO_ON);
-    refresh.update(m_, *display_, 0);
-    EXPECT_STREQ(SDL_GetWindowTitle(display_->window()), "Chromatoscribe \u2014 menu");
-    m_.cga().write_mode(machine::cga_mode::GRAPHICS | machine::cga_mode::VIDEO_ON);
-    refresh.update(m_, *display_, frontend::PictureRefresh::FRAME_INTERVAL);
-    EXPECT_STREQ(SDL_GetWindowTitle(display_->window()), "Chromatoscribe \u2014 edit screen");
+    machine::Ticks now = 0;
+    for (const Case& c : cases) {
+        m_.cga().write_mode(c.mode);
+        refresh.update(m_, *display_, now += frontend::PictureRefresh::FRAME_INTERVAL);
+        // What a window manager reads: the old Latin-1 name and the UTF-8 one.
+        EXPECT_EQ(x_title("WM_NAME"), c.title);
+        EXPECT_EQ(x_title("_NET_WM_NAME"), c.title);
+    }
+}
+
+// Fine stripes across and down, which any misplacement of the picture shows.
+machine::Frame striped_frame() {
+    machine::Frame frame;
+    for (int y = 0; y < machine::Frame::HEIGHT; ++y)
+        for (int x = 0; x < machine::Frame::WIDTH; ++x)
+            frame.pixels[y * machine::Frame::WIDTH + x] = machine::CGA_COLOURS[(x / 8 + y) % 16];
+    return frame;
+}
+
+TEST_F(WindowEventsTest, AFrameThatChangesInAFewRowsLeavesTheWindowShowingItWhole) {
+    machine::Frame frame = striped_frame();
+    display_->show(frame);
+    // A cursor's two scan lines turn white, then the cursor blinks off again.
+    for (int y : {102, 103})
+        for (int x = 80; x < 88; ++x) frame.pixels[y * machine::Frame::WIDTH + x] = machine::CGA_COLOURS[15];
+    display_->show(frame);
+    EXPECT_TRUE(window_pixels() == window_tests::window_showing(frame, 640, 480)) << "the cursor's rows";
+    display_->show(striped_frame());
+    EXPECT_TRUE(window_pixels() == window_tests::window_showing(striped_frame(), 640, 480)) << "the cursor gone";
+}
+
+TEST_F(WindowEventsTest, WithoutAWindowManagerFullScreenOnAndOffShowsThePictureAtTheWindowsNewSize) {
+    machine::Frame frame = striped_frame();
+    display_->show(frame);
+    ASSERT_EQ(window_pixels(), window_tests::window_showing(frame, 640, 480));
+
+    press(SDL_SCANCODE_F11);
+    window_tests::RgbImage full = window_pixels();
+    EXPECT_EQ(full.width, 1600);
+    EXPECT_EQ(full.height, 1200);
+    EXPECT_TRUE(full == window_tests::window_showing(frame, 1600, 1200)) << "full screen does not show the picture";
+
+    press(SDL_SCANCODE_RETURN, KMOD_LALT);
+    window_tests::RgbImage windowed = window_pixels();
+    EXPECT_EQ(windowed.width, 640);
+    EXPECT_EQ(windowed.height, 480);
+    EXPECT_TRUE(windowed == window_tests::window_showing(frame, 640, 480)) << "the window back from full screen does not show the picture";
 }
 
 }  // namespace

@@ -1,24 +1,34 @@
-// The real window, started on a virtual X server with a script and the
-// command line's snapshots, shows what a headless run of the same script
-// shows: the same pixels and the same frame buffer bytes.
+// The real window, started on a virtual X server without a window manager:
+// with a script and the command line's snapshots it shows what a headless run
+// of the same script shows (the same pixels, the same frame buffer bytes);
+// full screen it shows the picture; it fits the screen whatever the scale;
+// and without a display to open it on it says so.
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
+#include <functional>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "png_pixels.h"
 #include "virtual_display.h"
+#include "window_picture.h"
+#include "x_window.h"
 
 namespace {
 
@@ -26,6 +36,8 @@ namespace fs = std::filesystem;
 using window_tests::read_png;
 
 constexpr int RUN_TIMEOUT_SECONDS = 60;
+constexpr int SCREEN_WIDTH = 1280, SCREEN_HEIGHT = 1024;
+constexpr auto LOOK_INTERVAL = std::chrono::milliseconds(50);
 
 std::string quoted(const std::string& text) {
     std::string out = "'";
@@ -38,11 +50,60 @@ std::string file_text(const fs::path& file) {
     return {std::istreambuf_iterator<char>(in), {}};
 }
 
+// The real window running in the background while a test looks at it; ended when the test is done.
+class RunningWindow {
+public:
+    RunningWindow(const fs::path& folder, const std::string& display, const std::vector<std::string>& arguments) {
+        std::vector<std::string> words{CHROMATOSCRIBE_BINARY};
+        words.insert(words.end(), arguments.begin(), arguments.end());
+        pid_ = fork();
+        if (pid_ != 0) return;
+        int output = open((folder / "output.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        dup2(output, STDOUT_FILENO);
+        dup2(output, STDERR_FILENO);
+        if (chdir(folder.c_str()) != 0) _exit(127);
+        setenv("DISPLAY", display.c_str(), 1);
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        std::vector<char*> argv;
+        for (std::string& w : words) argv.push_back(w.data());
+        argv.push_back(nullptr);
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
+    ~RunningWindow() {
+        if (!running()) return;
+        kill(pid_, SIGTERM);
+        waitpid(pid_, nullptr, 0);
+    }
+    RunningWindow(const RunningWindow&) = delete;
+    RunningWindow& operator=(const RunningWindow&) = delete;
+
+    bool running() const {
+        if (pid_ > 0 && !ended_ && waitpid(pid_, nullptr, WNOHANG) != 0) ended_ = true;
+        return pid_ > 0 && !ended_;
+    }
+
+private:
+    pid_t pid_ = -1;
+    mutable bool ended_ = false;  // and its status collected
+};
+
+// Looks again and again, while the window runs, until what it sees is right; gives up after a while.
+bool eventually(const RunningWindow& window, const std::function<bool()>& seen) {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(RUN_TIMEOUT_SECONDS);
+    while (window.running() && std::chrono::steady_clock::now() < deadline) {
+        if (seen()) return true;
+        std::this_thread::sleep_for(LOOK_INTERVAL);
+    }
+    return false;
+}
+
 class WindowRunTest : public ::testing::Test {
 protected:
     void SetUp() override {
         if (!window_tests::xvfb_installed()) GTEST_SKIP() << "Xvfb is not installed";
-        display_ = std::make_unique<window_tests::VirtualDisplay>();
+        if (!window_tests::x_utilities_installed()) GTEST_SKIP() << "xwininfo, xprop or xwd is not installed";
+        display_ = std::make_unique<window_tests::VirtualDisplay>(SCREEN_WIDTH, SCREEN_HEIGHT);
         ASSERT_TRUE(display_->running()) << "Xvfb did not start";
         root_ = fs::temp_directory_path() /
                 ("chroma-window-" + std::to_string(getpid()) + "-" +
@@ -91,9 +152,20 @@ protected:
         EXPECT_EQ(file_text(root_ / "window" / name), file_text(root_ / "headless" / name)) << name;
     }
 
-    bool shows_something(const std::string& name) {
-        auto png = read_png(root_ / "window" / name);
-        return std::any_of(png.rgb.begin(), png.rgb.end(), [](std::uint8_t v) { return v != 0; });
+    bool shows_something(const std::string& name) { return window_tests::shows_something(read_png(root_ / "window" / name)); }
+
+    // The program's window, once the X server has it.
+    std::optional<window_tests::XWindow> our_window() {
+        auto windows = window_tests::windows_of(display_->name(), "chromatoscribe");
+        if (windows.empty()) return std::nullopt;
+        return windows.front();
+    }
+
+    // The stand-alone banner as a headless run shows it.
+    machine::Frame headless_banner() {
+        std::ofstream(root_ / "headless" / "banner.txt") << "wait 1s\nscreenshot banner.png\n";
+        EXPECT_EQ(run("headless", {"--headless", "--script", "banner.txt"}), 0);
+        return window_tests::frame_of(read_png(root_ / "headless" / "banner.png"));
     }
 
     std::unique_ptr<window_tests::VirtualDisplay> display_;
@@ -120,17 +192,62 @@ TEST_F(WindowRunTest, TextScreenOfTheResidentInstallMatchesTheHeadlessRun) {
     EXPECT_TRUE(shows_something("text.png")) << "the text screen is blank";
 }
 
+TEST_F(WindowRunTest, FullScreenWithoutAWindowManagerShowsTheBannerAndTitleNamesTheEditScreen) {
+    window_tests::RgbImage expected = window_tests::window_showing(headless_banner(), SCREEN_WIDTH, SCREEN_HEIGHT);
+    ASSERT_TRUE(window_tests::shows_something(expected));
+    RunningWindow window(root_ / "window", display_->name(), {"--fullscreen"});
+
+    std::string wm_name, net_wm_name;
+    bool shown = eventually(window, [&] {
+        auto ours = our_window();
+        if (!ours) return false;
+        try {
+            if (window_tests::window_pixels(display_->name(), ours->id) != expected) return false;
+        } catch (const std::exception&) {
+            return false;  // not mapped yet
+        }
+        wm_name = window_tests::text_property(display_->name(), ours->id, "WM_NAME");
+        net_wm_name = window_tests::text_property(display_->name(), ours->id, "_NET_WM_NAME");
+        return true;
+    });
+    EXPECT_TRUE(shown) << "the full-screen window never showed the banner; " << file_text(root_ / "window" / "output.txt");
+    // The banner is drawn on the graphics screen.
+    EXPECT_EQ(wm_name, "Chromatoscribe - edit screen");
+    EXPECT_EQ(net_wm_name, "Chromatoscribe - edit screen");
+}
+
+TEST_F(WindowRunTest, WindowFitsTheScreenWhateverTheScale) {
+    struct Case {
+        const char* scale;
+        int width, height;
+    };
+    const Case cases[] = {{"8", 1280, 960}, {"6", 1280, 960}, {"4", 1280, 960}, {"2", 640, 480}};
+    for (const Case& c : cases) {
+        RunningWindow window(root_ / "window", display_->name(), {"--scale", c.scale});
+        std::optional<window_tests::XWindow> seen;
+        eventually(window, [&] { return (seen = our_window()).has_value(); });
+        ASSERT_TRUE(seen) << "--scale " << c.scale << ": no window; " << file_text(root_ / "window" / "output.txt");
+        EXPECT_EQ(seen->width, c.width) << "--scale " << c.scale;
+        EXPECT_EQ(seen->height, c.height) << "--scale " << c.scale;
+        EXPECT_EQ(seen->x, (SCREEN_WIDTH - c.width) / 2) << "--scale " << c.scale << ": not centred";
+        EXPECT_EQ(seen->y, (SCREEN_HEIGHT - c.height) / 2) << "--scale " << c.scale << ": not centred";
+    }
+}
+
 TEST(WindowWithoutDisplay, SaysSoAndPointsToTheHeadlessRun) {
-    fs::path output = fs::temp_directory_path() / ("chroma-no-display-" + std::to_string(getpid()) + ".txt");
-    std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER " + quoted(CHROMATOSCRIBE_BINARY) +
-                          " >" + quoted(output.string()) + " 2>&1";
-    int status = std::system(command.c_str());
-    std::string text = file_text(output);
-    fs::remove(output);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 2);
-    EXPECT_NE(text.find("chromatoscribe: no display to open a window on ("), std::string::npos) << text;
-    EXPECT_NE(text.find("Run it without a window: chromatoscribe --headless"), std::string::npos) << text;
+    // Display :65000 is beyond any a test's X server takes: nothing answers there.
+    for (const char* environment : {"-u DISPLAY", "DISPLAY=:65000"}) {
+        fs::path output = fs::temp_directory_path() / ("chroma-no-display-" + std::to_string(getpid()) + ".txt");
+        std::string command = std::string("env -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER ") + environment + " " +
+                              quoted(CHROMATOSCRIBE_BINARY) + " >" + quoted(output.string()) + " 2>&1";
+        int status = std::system(command.c_str());
+        std::string text = file_text(output);
+        fs::remove(output);
+        ASSERT_TRUE(WIFEXITED(status)) << environment;
+        EXPECT_EQ(WEXITSTATUS(status), 2) << environment;
+        EXPECT_NE(text.find("chromatoscribe: no display to open a window on ("), std::string::npos) << text;
+        EXPECT_NE(text.find("Run it without a window: chromatoscribe --headless"), std::string::npos) << text;
+    }
 }
 
 }  // namespace

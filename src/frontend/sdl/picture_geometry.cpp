@@ -1,5 +1,7 @@
 #include "frontend/sdl/picture_geometry.h"
 
+#include <algorithm>
+
 #include "frontend/game_port_calibration.h"
 #include "machine/display/cga_renderer.h"
 
@@ -12,9 +14,12 @@ constexpr int ASPECT_WIDTH = 4, ASPECT_HEIGHT = 3;
 
 }  // namespace
 
-WindowSize window_size_for(std::optional<int> scale) {
+WindowSize window_size_for(std::optional<int> scale, WindowSize room) {
     int n = scale.value_or(DEFAULT_SCALE);
-    return {n * 320, n * 240};
+    WindowSize asked{n * MINIMUM_WINDOW_SIZE.width, n * MINIMUM_WINDOW_SIZE.height};
+    if (asked.width <= room.width && asked.height <= room.height) return asked;
+    PictureRect fitting = picture_rect(room.width, room.height);
+    return {std::max(fitting.width, MINIMUM_WINDOW_SIZE.width), std::max(fitting.height, MINIMUM_WINDOW_SIZE.height)};
 }
 
 PictureRect picture_rect(int output_width, int output_height) {

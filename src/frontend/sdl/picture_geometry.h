@@ -15,10 +15,16 @@ struct PictureRect {
 
 struct WindowSize {
     int width = 0, height = 0;
+    bool operator==(const WindowSize&) const = default;
 };
 
-// The window's size at start: `scale` times 320 x 240, four times without one.
-WindowSize window_size_for(std::optional<int> scale);
+// The smallest window: the picture at 320 x 240.
+inline constexpr WindowSize MINIMUM_WINDOW_SIZE{320, 240};
+
+// The window's size at start: `scale` times 320 x 240 (four times without one)
+// when that fits in `room`, the desktop's usable area; otherwise the largest
+// 4:3 size that fits, but never below the minimum.
+WindowSize window_size_for(std::optional<int> scale, WindowSize room);
 
 // The largest 4:3 rectangle centred in an output of this many pixels.
 PictureRect picture_rect(int output_width, int output_height);

@@ -7,6 +7,7 @@
 #include <exception>
 #include <iostream>
 #include <optional>
+#include <sstream>
 #include <string>
 
 #include "frontend/sdl/bell_sound.h"
@@ -51,6 +52,30 @@ std::optional<std::string> missing_desktop() {
     return "neither DISPLAY nor WAYLAND_DISPLAY is set";
 }
 
+// SDL's drivers that draw nowhere a person can see. SDL falls back on one of
+// them when no window system answers (DISPLAY names a server that is not
+// there); only someone who asks for one by name gets it.
+bool draws_nowhere(const char* driver) {
+    for (const char* invisible : {"offscreen", "dummy", "evdev"})
+        if (SDL_strcasecmp(driver, invisible) == 0) return true;
+    return false;
+}
+
+// SDL_VIDEODRIVER is a driver's name, or several separated by commas.
+bool asked_for(const char* driver) {
+    const char* asked = std::getenv("SDL_VIDEODRIVER");
+    std::istringstream names(asked != nullptr ? asked : "");
+    for (std::string name; std::getline(names, name, ',');)
+        if (SDL_strcasecmp(name.c_str(), driver) == 0) return true;
+    return false;
+}
+
+std::string nowhere_to_draw(const char* driver) {
+    const char* display = std::getenv("DISPLAY");
+    std::string where = display != nullptr && *display != '\0' ? std::string(" at DISPLAY ") + display : "";
+    return "no window system answers" + where + "; SDL found only its " + driver + " driver";
+}
+
 // SDL for the length of the run. Its own signal handlers stay out: Ctrl+C in
 // the terminal ends the process as it ends any other, and closing the window is
 // the one way that asks first.
@@ -91,6 +116,9 @@ int run_window(const Options& options, const std::vector<platform::ProgramDefini
     if (auto why = missing_desktop()) return no_display(*why);
     SdlVideo sdl;
     if (!sdl.started()) return no_display(SDL_GetError());
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (draws_nowhere(driver) && !asked_for(driver))
+        return no_display(nowhere_to_draw(driver));
     try {
         WindowDisplay display(options);
         return run_in(display, std::move(*script), options, programs);

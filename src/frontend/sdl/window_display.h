@@ -1,7 +1,14 @@
 #pragma once
 // The window on the desktop and what it shows: the adapter's 640 x 200 frame
-// stretched to 4:3 with black bars around it, full screen or not, and a title
+// scaled to 4:3 with black bars around it, full screen or not, and a title
 // that says where the program is.
+//
+// The picture is scaled here (picture_scaling.h) and written into the
+// window's own pixels, SDL's window surface, so the window shows the same
+// pixels on any host. Where the host has a graphics processor SDL presents
+// that surface through it; elsewhere it hands the pixels to the window system
+// itself (MIT-SHM on X11), not through a software OpenGL that would take some
+// 80 MB and a thread for each core to make the same copy.
 
 #include <SDL.h>
 
@@ -11,6 +18,7 @@
 
 #include "frontend/options.h"
 #include "frontend/sdl/picture_geometry.h"
+#include "frontend/sdl/picture_scaling.h"
 #include "machine/display/cga_renderer.h"
 
 namespace frontend {
@@ -23,18 +31,25 @@ public:
 
 class WindowDisplay {
 public:
-    // Opens the window at the size `--scale` gives, full screen with `--fullscreen`.
+    // Opens the window at the size `--scale` gives, or the largest that fits the
+    // desktop, centred on it; full screen with `--fullscreen`.
     explicit WindowDisplay(const Options& options);
     ~WindowDisplay();
     WindowDisplay(const WindowDisplay&) = delete;
     WindowDisplay& operator=(const WindowDisplay&) = delete;
 
-    // Shows this frame from now on.
+    // Shows this frame from now on; only the rows that changed are drawn again.
     void show(const machine::Frame& frame);
-    // Paints the frame shown last again (the window was uncovered or resized).
+    // Draws the whole window again at its size now: its pixels may have been
+    // lost, or its size changed (uncovered, shown, restored, resized, full screen).
     void repaint();
     void toggle_fullscreen();
-    // "Chromatoscribe — <place>"; SDL is told only when it changes.
+    // Once a window manager has put a frame around the window (which it does
+    // after the window opens, and tells of no sooner), shrinks a window whose
+    // frame does not fit the desktop to the largest 4:3 size whose frame does.
+    // Called on the window's events until then.
+    void fit_frame_on_desktop();
+    // "Chromatoscribe - <place>"; SDL is told only when it changes.
     void show_place_in_title(const char* place);
 
     // The frame point under the mouse at window coordinates (x, y); none over the bars.
@@ -43,9 +58,19 @@ public:
     SDL_Window* window() const { return window_; }
 
 private:
+    void set_fullscreen(bool fullscreen);
+    // Copies rows of the picture into the window's pixels and shows them.
+    void present_rows(SDL_Surface* surface, const PictureRect& place, RowSpan rows);
+
     SDL_Window* window_ = nullptr;
-    SDL_Renderer* renderer_ = nullptr;
-    SDL_Texture* texture_ = nullptr;
+    std::optional<int> scale_;
+    PictureFilter filter_;
+    bool frame_seen_ = false;
+    machine::Frame frame_;
+    ScaledPicture picture_;               // frame_ at the size it has in the window
+    SDL_Surface* drawn_surface_ = nullptr;  // the window's pixels when they were last drawn whole
+    SDL_Rect windowed_{};                 // where the window was before it went full screen
+    bool covers_desktop_itself_ = false;  // for full screen, with no window manager to do it
     std::string title_;
 };
 

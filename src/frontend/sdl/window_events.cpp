@@ -69,8 +69,13 @@ bool WindowEvents::handle_window_key(const SDL_KeyboardEvent& key, machine::Mach
 }
 
 void WindowEvents::handle_window_event(const SDL_WindowEvent& window, machine::Machine& machine) {
+    display_.fit_frame_on_desktop();
     switch (window.event) {
+    // The window's pixels may be gone, or the picture's place in it has moved.
+    case SDL_WINDOWEVENT_SHOWN:
     case SDL_WINDOWEVENT_EXPOSED:
+    case SDL_WINDOWEVENT_RESTORED:
+    case SDL_WINDOWEVENT_MAXIMIZED:
     case SDL_WINDOWEVENT_SIZE_CHANGED: display_.repaint(); break;
     case SDL_WINDOWEVENT_FOCUS_LOST: release_held_keys(machine); break;
     default: break;

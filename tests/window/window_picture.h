@@ -1,0 +1,21 @@
+#pragma once
+// What a window should show: the adapter's frame scaled to its place in the
+// window, black bars around it.
+
+#include "frontend/options.h"
+#include "machine/display/cga_renderer.h"
+#include "rgb_image.h"
+
+namespace window_tests {
+
+// A window of this many pixels showing the frame.
+RgbImage window_showing(const machine::Frame& frame, int width, int height,
+                        frontend::PictureFilter filter = frontend::PictureFilter::sharp);
+
+// A 640 x 200 image (a screenshot) as the adapter's frame.
+machine::Frame frame_of(const RgbImage& screenshot);
+
+// Whether any pixel is not black.
+bool shows_something(const RgbImage& image);
+
+}  // namespace window_tests
