@@ -6,6 +6,8 @@
 #include <array>
 #include <cstdint>
 
+#include "control/context.h"
+
 namespace chroma {
 
 inline constexpr std::uint8_t DEVICE_KEYBOARD = 0;
@@ -29,7 +31,11 @@ struct DeviceConfig {
 
 inline constexpr std::size_t DEVICE_CONFIG_BYTES = 20;
 
-// The block as it is stored in the program file.
+// The block as it is stored in the program file, and back.
 std::array<std::uint8_t, DEVICE_CONFIG_BYTES> device_config_bytes(const DeviceConfig& config);
+DeviceConfig device_config_from_bytes(const std::array<std::uint8_t, DEVICE_CONFIG_BYTES>& bytes);
+
+// The block as the running program finds it, at the start of its code area.
+DeviceConfig device_config_of(Context& ctx);
 
 }  // namespace chroma

@@ -1,5 +1,7 @@
 #include "machine/game_port.h"
 
+#include <algorithm>
+
 namespace machine {
 
 void GamePort::set_button(int button, bool pressed) {
@@ -30,6 +32,37 @@ std::uint8_t GamePort::read() {
         }
     }
     return value;
+}
+
+// An axis that is running reads 1 for its remaining count and 0 at the read
+// after, and then stops; an open axis reads 1 for ever, and so does a button
+// that is not pressed.
+std::optional<std::uint32_t> GamePort::reads_until_clear(std::uint8_t mask, std::uint32_t limit) {
+    bool never = (buttons_released_ & mask) != 0;
+    std::uint32_t needed = 1;
+    for (int a = 0; a < AXES; ++a) {
+        if (!(mask & (1 << a)) || !running_[a]) continue;
+        if (!counts_[a]) never = true;
+        else needed = std::max(needed, remaining_[a] + 1);
+    }
+    if (never || needed > limit) {
+        advance(limit);
+        return std::nullopt;
+    }
+    advance(needed);
+    return needed;
+}
+
+void GamePort::advance(std::uint32_t reads) {
+    for (int a = 0; a < AXES; ++a) {
+        if (!running_[a] || !counts_[a]) continue;
+        if (reads > remaining_[a]) {
+            remaining_[a] = 0;
+            running_[a] = false;
+        } else {
+            remaining_[a] -= reads;
+        }
+    }
 }
 
 }  // namespace machine

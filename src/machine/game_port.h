@@ -21,8 +21,14 @@ public:
 
     void write();
     std::uint8_t read();
+    // The reads a polling loop makes until every bit of `mask` reads 0, at most
+    // `limit`, with the port left as after those reads; nullopt when the bits
+    // had not fallen by then. The buttons cannot change meanwhile.
+    std::optional<std::uint32_t> reads_until_clear(std::uint8_t mask, std::uint32_t limit);
 
 private:
+    void advance(std::uint32_t reads);
+
     std::array<std::optional<std::uint16_t>, AXES> counts_{};
     std::array<std::uint32_t, AXES> remaining_{};
     std::array<bool, AXES> running_{};

@@ -114,6 +114,11 @@ void Machine::out(std::uint16_t p, std::uint8_t value) {
     }
 }
 
+std::optional<std::uint32_t> Machine::read_game_port_until_clear(std::uint8_t mask, std::uint32_t limit) {
+    service();
+    return game_port_.reads_until_clear(mask, limit);
+}
+
 void Machine::advance_devices(Ticks now) {
     if (now >= next_timer_tick_) {
         pic_.request(IRQ_TIMER);

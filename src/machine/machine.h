@@ -84,6 +84,10 @@ public:
     // --- ports ---
     std::uint8_t in(std::uint16_t port);
     void out(std::uint16_t port, std::uint8_t value);
+    // A program's tight loop of reads of the game port until every bit of
+    // `mask` reads 0: the reads it makes, at most `limit` (nullopt when the
+    // bits had not fallen by then). The loop costs no time of its own.
+    std::optional<std::uint32_t> read_game_port_until_clear(std::uint8_t mask, std::uint32_t limit);
 
     // --- time ---
     Ticks now() const { return host_.now(); }

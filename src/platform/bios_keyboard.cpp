@@ -15,4 +15,12 @@ Keystroke read_key(Pc& pc) {
     return keystroke_in(r);
 }
 
+std::optional<Keystroke> key_status(Pc& pc) {
+    Registers& r = pc.machine().cpu();
+    r.set_ah(0x01);
+    pc.machine().interrupt(0x16);
+    if (r.flag_set(machine::flag::ZERO)) return std::nullopt;
+    return keystroke_in(r);
+}
+
 }  // namespace platform::bios_keyboard

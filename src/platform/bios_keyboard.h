@@ -13,6 +13,7 @@ struct Keystroke {
     std::uint8_t scan_code = 0;
 };
 
-Keystroke read_key(Pc& pc);  // AH=00: waits
+Keystroke read_key(Pc& pc);                   // AH=00: waits
+std::optional<Keystroke> key_status(Pc& pc);  // AH=01: the key stays queued
 
 }  // namespace platform::bios_keyboard

@@ -33,6 +33,8 @@ void pause(Pc& pc, std::chrono::microseconds duration) {
     pc.machine().pause(machine::ticks_from_microseconds(duration.count()));
 }
 
+void wait_for_interrupt(Pc& pc) { pc.machine().halt(); }
+
 void halt_forever(Pc& pc) {
     pc.machine().disable_interrupts();
     pc.machine().halt();

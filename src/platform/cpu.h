@@ -27,6 +27,8 @@ void chain_interrupt(Pc& pc, FarPtr handler);
 [[noreturn]] void jump_far(Pc& pc, FarPtr target);
 
 void pause(Pc& pc, std::chrono::microseconds duration);
+// HLT with interrupts enabled: waits until the next interrupt has been served.
+void wait_for_interrupt(Pc& pc);
 // CLI, HLT: the machine stops for good.
 [[noreturn]] void halt_forever(Pc& pc);
 
