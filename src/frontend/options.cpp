@@ -1,6 +1,8 @@
 #include "frontend/options.h"
 
 #include <charconv>
+#include <fstream>
+#include <iterator>
 #include <system_error>
 
 namespace frontend {
@@ -53,6 +55,27 @@ PointingDevice device_named(const std::string& name) {
     throw UsageError("option --device takes keyboard, joystick or pad, not '" + name + "'");
 }
 
+// The file holds exactly the device block, as an installer writes it into the program file.
+std::array<std::uint8_t, DEVICE_BLOCK_BYTES> device_block_from(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) throw UsageError("option --device-config: cannot read '" + file.string() + "'");
+    std::vector<char> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    if (in.bad()) throw UsageError("option --device-config: cannot read '" + file.string() + "'");
+    if (bytes.size() != DEVICE_BLOCK_BYTES)
+        throw UsageError("option --device-config: '" + file.string() + "' holds " + std::to_string(bytes.size()) +
+                         " bytes; a device block is " + std::to_string(DEVICE_BLOCK_BYTES));
+    std::array<std::uint8_t, DEVICE_BLOCK_BYTES> block{};
+    for (std::size_t i = 0; i < block.size(); ++i) block[i] = static_cast<std::uint8_t>(bytes[i]);
+    return block;
+}
+
+// The block's first byte: 0 the keyboard only, 1 a joystick, any other an absolute pad.
+PointingDevice device_chosen_by(const std::array<std::uint8_t, DEVICE_BLOCK_BYTES>& block) {
+    if (block[0] == 0) return PointingDevice::keyboard;
+    if (block[0] == 1) return PointingDevice::joystick;
+    return PointingDevice::pad;
+}
+
 PictureFilter filter_named(const std::string& name) {
     if (name == "sharp") return PictureFilter::sharp;
     if (name == "nearest") return PictureFilter::nearest;
@@ -100,11 +123,17 @@ Options parse_command_line(const std::vector<std::string>& arguments) {
         else if (name == "--device") {
             options.device = device_named(in.value_of(name, inline_value));
             options.device_given = true;
+        } else if (name == "--device-config") {
+            options.device_block = device_block_from(in.value_of(name, inline_value));
         } else if (name == "--memory")
             options.memory_kb = static_cast<std::uint16_t>(whole_number(name, in.value_of(name, inline_value), 64, 640));
         else if (name == "--scale") options.scale = whole_number(name, in.value_of(name, inline_value), 1, 8);
         else if (name == "--filter") options.filter = filter_named(in.value_of(name, inline_value));
         else throw UsageError("unknown option " + name);
+    }
+    if (options.device_block) {
+        if (options.device_given) throw UsageError("options --device and --device-config cannot be used together");
+        options.device = device_chosen_by(*options.device_block);
     }
     for (std::size_t i = 0; i < tail_words.size(); ++i) options.tail += (i ? " " : "") + tail_words[i];
     if (options.tail.size() > MAX_TAIL)
@@ -129,6 +158,7 @@ std::string usage_text() {
            "  --drive L=DIR            DOS drive L is the folder DIR (default: A is the current folder)\n"
            "  --device keyboard|joystick|pad\n"
            "                           the pointing device the program is set up for\n"
+           "  --device-config FILE     the program's 20-byte device block from FILE (not with --device)\n"
            "  --memory KB              conventional memory of the virtual PC, 64 to 640 (default 640)\n"
            "  --scale N                window size, N times 320 x 240, N from 1 to 8 (default 4; at most\n"
            "                           what fits the screen)\n"

@@ -15,6 +15,8 @@ namespace frontend {
 
 enum class PointingDevice { keyboard, joystick, pad };
 
+inline constexpr std::size_t DEVICE_BLOCK_BYTES = 20;
+
 // How the window scales the adapter's frame: evenly high rows, softened by a pixel
 // at most where rows meet (sharp), or every screen pixel the colour of one
 // frame pixel (nearest).
@@ -30,6 +32,9 @@ struct Options {
     std::array<std::optional<std::filesystem::path>, 26> drives;  // A: = 0; A defaults to the current folder
     PointingDevice device = PointingDevice::keyboard;
     bool device_given = false;
+    // The device block's 20 bytes as --device-config FILE gave them; the
+    // device connected to the game port is then the one its first byte chooses.
+    std::optional<std::array<std::uint8_t, DEVICE_BLOCK_BYTES>> device_block;
     std::uint16_t memory_kb = 640;
     std::optional<int> scale;
     bool fullscreen = false;
@@ -43,7 +48,8 @@ public:
 };
 
 // Throws UsageError for an unknown option, a missing or bad argument, a drive
-// folder that does not exist, or a tail longer than DOS keeps.
+// folder that does not exist, a device block file that cannot be read or is
+// not 20 bytes long, or a tail longer than DOS keeps.
 Options parse_command_line(const std::vector<std::string>& arguments);
 
 std::string usage_text();

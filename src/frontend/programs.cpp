@@ -37,6 +37,8 @@ chroma::DeviceConfig device_block_for(PointingDevice device) {
 }  // namespace
 
 std::vector<platform::ProgramDefinition> programs_for(const Options& options) {
+    static_assert(DEVICE_BLOCK_BYTES == chroma::DEVICE_CONFIG_BYTES);
+    if (options.device_block) return {chroma::chroma_program(chroma::device_config_from_bytes(*options.device_block))};
     return {chroma::chroma_program(device_block_for(options.device))};
 }
 

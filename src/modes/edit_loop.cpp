@@ -1,16 +1,244 @@
 #include "modes/edit_loop.h"
 
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <stdexcept>
+#include <string>
+
 #include "control/continuation.h"
-#include "platform/bios_keyboard.h"
+#include "input/cursor.h"
+#include "input/device_config.h"
+#include "input/input_poll.h"
+#include "modes/edit_keys.h"
+#include "platform/cpu.h"
+#include "raster/brush.h"
+#include "raster/pen_record.h"
+#include "raster/video_mode.h"
+#include "state/edit_modes.h"
+#include "state/editor_state.h"
 
 namespace chroma {
 
-// Until the modes exist, the edit screen shows the picture as it stands and
-// waits for "+", which goes to the menu.
-void run_enter_mode(Context& ctx) {
+namespace {
+
+using ModeSetUp = void (*)(Context&);
+using ModeHandler = void (*)(Context&);
+
+// The points each mode collects before its handler runs, mode 0 first. The
+// set-ups of Text, Form, Zoom and Block Load and the handlers themselves set
+// points_needed directly.
+constexpr std::array<std::uint8_t, EDIT_MODE_COUNT> POINTS_NEEDED{
+    1, 2, 2, 2, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 2, 1, 1, 1, 1,
+};
+
+void set_up_own_points(Context& ctx);
+void set_up_block_selection(Context& ctx);
+void set_up_form(Context& ctx);
+void set_up_zoom(Context& ctx);
+
+// What entering each mode does before the loop starts, mode 0 first. The block
+// operations all begin by selecting a block.
+constexpr std::array<ModeSetUp, EDIT_MODE_COUNT> MODE_SET_UPS{
+    set_up_own_points,       // Dot
+    set_up_own_points,       // Line
+    set_up_own_points,       // Box
+    set_up_own_points,       // Circle
+    set_up_own_points,       // Text
+    set_up_own_points,       // Paint
+    set_up_own_points,       // Repaint
+    set_up_block_selection,  // Copy
+    set_up_block_selection,  // Xfer
+    set_up_block_selection,  // Upend
+    set_up_block_selection,  // Mirror
+    set_up_block_selection,  // Swap
+    set_up_block_selection,  // Erase
+    set_up_form,             // Form
+    set_up_zoom,             // Zoom
+    set_up_block_selection,  // Select
+    set_up_block_selection,  // Place
+    set_up_block_selection,  // Apply
+    set_up_block_selection,  // Block Load
+    set_up_block_selection,  // Block Save
+};
+static_assert(MODE_SET_UPS.size() == EDIT_MODE_COUNT);
+
+void collect_points_again(Context& ctx);
+
+// What each mode does with its points, mode 0 first. A mode whose drawing
+// does not exist yet collects its points again and leaves the picture alone.
+constexpr std::array<ModeHandler, EDIT_MODE_COUNT> MODE_HANDLERS{
+    collect_points_again,  // Dot
+    collect_points_again,  // Line
+    collect_points_again,  // Box
+    collect_points_again,  // Circle
+    collect_points_again,  // Text
+    collect_points_again,  // Paint
+    collect_points_again,  // Repaint
+    collect_points_again,  // Copy
+    collect_points_again,  // Xfer
+    collect_points_again,  // Upend
+    collect_points_again,  // Mirror
+    collect_points_again,  // Swap
+    collect_points_again,  // Erase
+    collect_points_again,  // Form
+    collect_points_again,  // Zoom
+    collect_points_again,  // Select
+    collect_points_again,  // Place
+    collect_points_again,  // Apply
+    collect_points_again,  // Block Load
+    collect_points_again,  // Block Save
+};
+static_assert(MODE_HANDLERS.size() == EDIT_MODE_COUNT);
+
+// About 50 ms a pass, the rate at which the cursor moves and Dot lays its dots.
+constexpr auto PASS_PAUSE = std::chrono::milliseconds(50);
+
+// Zoom shows a block of 26 x 20 points, kept whole on the picture.
+constexpr std::uint16_t ZOOM_SPAN_X = 25;
+constexpr std::uint16_t ZOOM_SPAN_Y = 19;
+constexpr std::uint16_t ZOOM_LEFT_OF_CURSOR = 13;
+constexpr std::uint8_t ZOOM_ABOVE_CURSOR = 10;
+
+[[noreturn]] void edit_loop(Context& ctx);
+void move_cursor(Context& ctx);
+void collect_point(Context& ctx);
+
+}  // namespace
+
+void run_enter_edit_screen(Context& ctx) {
+    set_video_mode(ctx);
     ctx.state.edit_screen_active = FLAG_ON;
-    for (;;)
-        if (platform::bios_keyboard::read_key(ctx.pc).character == '+') enter_menu(ctx);
+    restore_undo_copy(ctx);
+    run_enter_mode(ctx);
 }
+
+void run_enter_mode(Context& ctx) {
+    EditorState& s = ctx.state;
+    if (s.current_mode >= EDIT_MODE_COUNT)
+        throw std::logic_error("the edit screen has no mode " + std::to_string(s.current_mode));
+    s.pens[PEN_LIVE].marker = MARKER_CROSS;
+    s.held_key_index = NONE_WORD;
+    MODE_SET_UPS[s.current_mode](ctx);
+    edit_loop(ctx);
+}
+
+namespace {
+
+void draw_cross_hair(Context& ctx) {
+    ctx.state.keep_cursor_image = 0;
+    toggle_marker(ctx, PEN_LIVE);
+}
+
+void set_up_own_points(Context& ctx) {
+    ctx.state.points_needed = POINTS_NEEDED[ctx.state.current_mode];
+    draw_cross_hair(ctx);
+}
+
+void set_up_block_selection(Context& ctx) {
+    ctx.state.current_mode = MODE_SELECT;
+    ctx.state.points_needed = POINTS_NEEDED[MODE_SELECT];
+    draw_cross_hair(ctx);
+}
+
+// The block is selected on the form, which takes the picture's place.
+void set_up_form(Context& ctx) {
+    swap_form_buffer(ctx);
+    set_up_block_selection(ctx);
+}
+
+// The outline of the zoomed block is the cursor, its top-left corner up and
+// to the left of the cursor's point and held on the picture; the points are
+// those of width Small.
+void set_up_zoom(Context& ctx) {
+    EditorState& s = ctx.state;
+    s.width = WIDTH_SMALL;
+    set_drawing_bounds(ctx);
+    s.current_mode = MODE_APPLY;
+    s.points_needed = 1;
+    s.keep_cursor_image = 0;
+    s.span_x = ZOOM_SPAN_X;
+    s.span_y = ZOOM_SPAN_Y;
+    const PenRecord& live = s.pens[PEN_LIVE];
+    const auto x = static_cast<std::uint16_t>(live.x > ZOOM_LEFT_OF_CURSOR ? live.x - ZOOM_LEFT_OF_CURSOR : 0);
+    const auto y = static_cast<std::uint8_t>(live.y > ZOOM_ABOVE_CURSOR ? live.y - ZOOM_ABOVE_CURSOR : 0);
+    place_pen(ctx, PEN_LIVE, std::min<std::uint16_t>(x, PICTURE_WIDTH - 1 - ZOOM_SPAN_X),
+              std::min<std::uint8_t>(y, PICTURE_HEIGHT - 1 - ZOOM_SPAN_Y));
+    toggle_block_outline(ctx, PEN_LIVE);
+}
+
+// The cursor back as a cross-hair and the mode's points collected anew.
+void collect_points_again(Context& ctx) {
+    EditorState& s = ctx.state;
+    s.pens[PEN_LIVE].marker = MARKER_CROSS;
+    s.points_needed = POINTS_NEEDED[s.current_mode];
+    draw_cross_hair(ctx);
+}
+
+// Left only by the jumps of the keys and the handlers.
+void edit_loop(Context& ctx) {
+    const PollKeys keys = edit_screen_keys();
+    for (;;) {
+        poll_input(ctx, keys);
+        move_cursor(ctx);
+        collect_point(ctx);
+        platform::cpu::pause(ctx.pc, PASS_PAUSE);
+    }
+}
+
+// One point a pass while a point is being confirmed, so that Dot lays its
+// dots one point apart; speed + 1 otherwise.
+void step_cursor(Context& ctx, std::uint8_t direction) {
+    EditorState& s = ctx.state;
+    hide_cursor(ctx, PEN_LIVE);
+    const int steps = s.point_confirmed != FLAG_OFF ? 1 : s.speed + 1;
+    for (int i = 0; i < steps; ++i) step_direction(ctx, PEN_LIVE, direction);
+    toggle_marker(ctx, PEN_LIVE);
+}
+
+void move_cursor_to_pad(Context& ctx) {
+    EditorState& s = ctx.state;
+    if (s.pad_x == NONE_WORD) return;
+    hide_cursor(ctx, PEN_LIVE);
+    place_pen(ctx, PEN_LIVE, s.pad_x, s.pad_y);
+    toggle_marker(ctx, PEN_LIVE);
+}
+
+void move_cursor(Context& ctx) {
+    EditorState& s = ctx.state;
+    if (s.device_active == FLAG_OFF) {
+        if (s.key_direction != DIRECTION_NONE) step_cursor(ctx, s.key_direction);
+        return;
+    }
+    if (device_config_of(ctx).device_type != DEVICE_JOYSTICK) {
+        move_cursor_to_pad(ctx);
+        return;
+    }
+    if (s.joystick_direction != DIRECTION_NONE) step_cursor(ctx, s.joystick_direction);
+}
+
+// While more points are needed the cross-hair stays where the point was
+// confirmed, as that point's marker. With the last one in, every shape comes
+// off the picture, the picture is kept for Backspace (not for each dot) and
+// the mode's handler runs.
+void collect_point(Context& ctx) {
+    EditorState& s = ctx.state;
+    if (s.point_confirmed == FLAG_OFF) {
+        s.stroke_open = FLAG_OFF;
+        return;
+    }
+    push_point_history(ctx);
+    --s.points_needed;
+    if (s.points_needed != 0) {
+        --s.keep_cursor_image;
+        return;
+    }
+    s.pens[PEN_NEWEST].marker = MARKER_NONE;
+    erase_all_markers(ctx);
+    if (s.current_mode != MODE_DOT) save_undo_copy(ctx);
+    MODE_HANDLERS[s.current_mode](ctx);
+}
+
+}  // namespace
 
 }  // namespace chroma

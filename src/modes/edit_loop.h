@@ -1,11 +1,16 @@
 #pragma once
-// The edit screen's loop, as the trampoline runs it.
+// The edit screen, as the trampoline enters it: the graphics screen with the
+// picture back from the undo copy, the current mode set up from its start,
+// and the loop that moves the cursor, collects the mode's points and hands
+// them to the mode's handler.
 
 #include "control/context.h"
 
 namespace chroma {
 
-// The edit screen in the current mode, from the mode's start.
+[[noreturn]] void run_enter_edit_screen(Context& ctx);
+
+// The current mode from its start: its own set-up, then the loop.
 [[noreturn]] void run_enter_mode(Context& ctx);
 
 }  // namespace chroma

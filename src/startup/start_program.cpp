@@ -12,6 +12,7 @@
 #include "platform/cpu.h"
 #include "platform/dos.h"
 #include "platform/memory.h"
+#include "raster/brush.h"
 #include "raster/pen_record.h"
 #include "raster/video_mode.h"
 #include "startup/banners.h"
@@ -69,14 +70,6 @@ void clear_undo_copy(Context& ctx) {
 
 void set_live_pen_to_middle(Context& ctx) { place_pen(ctx, PEN_LIVE, MIDDLE_X, MIDDLE_Y); }
 
-// The bounds the brush has with width Small: the whole picture.
-void set_bounds_for_small_width(Context& ctx) {
-    ctx.state.x_min = 0;
-    ctx.state.x_max = PICTURE_WIDTH - 1;
-    ctx.state.y_min = 0;
-    ctx.state.y_max = PICTURE_HEIGHT - 1;
-}
-
 }  // namespace
 
 void start_program(platform::Pc& pc) {
@@ -117,7 +110,7 @@ void reset_settings(Context& ctx, std::uint8_t palette) {
     s.precedence[1] = s.precedence[2] = s.precedence[3] = 1;
     s.speed = SPEED_OF_KEY_5;
     set_live_pen_to_middle(ctx);
-    set_bounds_for_small_width(ctx);
+    set_drawing_bounds(ctx);
 }
 
 void take_over(Context& ctx) {

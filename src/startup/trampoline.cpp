@@ -16,7 +16,7 @@ using ContinuationRoutine = void (*)(Context&);
 
 // What each continuation runs, in the order of the kinds.
 constexpr std::array<ContinuationRoutine, CONTINUATION_COUNT> CONTINUATION_ROUTINES{
-    run_enter_menu, run_redraw_menu, run_refresh_menu_prompt, run_enter_mode, run_new_picture, run_exit_program,
+    run_enter_menu, run_redraw_menu, run_refresh_menu_prompt, run_enter_edit_screen, run_enter_mode, run_new_picture, run_exit_program,
 };
 
 }  // namespace

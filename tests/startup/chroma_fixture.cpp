@@ -68,6 +68,8 @@ machine::DosConfig config(std::uint16_t memory_kb) {
 ChromaFixture::ChromaFixture(std::uint16_t memory_kb) : pc_(host_, config(memory_kb)), platform_pc_(pc_.machine()) {
     platform::install_program(pc_.dos(), chroma::chroma_program());
     platform::install_program(pc_.dos(), host_definition());
+    // The edit screen never waits for a key; a run left there ends once nothing has happened for a while.
+    host_.end_when_quiet_for = machine::ticks_from_milliseconds(10'000);
 }
 
 void ChromaFixture::run(const std::string& name, const std::string& tail) {

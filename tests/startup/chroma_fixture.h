@@ -22,7 +22,7 @@ public:
     machine::Machine& machine() { return pc_.machine(); }
 
     // Runs a program as the DOS prompt would; a run the host ends (nothing more
-    // scheduled while a key is awaited) counts as its end.
+    // scheduled while a key is awaited, or for ten virtual seconds) counts as its end.
     void run(const std::string& name, const std::string& tail);
 
     // Key events at `ms` milliseconds from now.

@@ -33,12 +33,17 @@ protected:
     bool editor_in_control() { return f.machine().vector(9) == code(layout::EDITOR_KEYBOARD_ISR_ENTRY); }
     bool resident_waiting() { return f.machine().vector(9) == code(layout::RESIDENT_KEYBOARD_ISR_ENTRY); }
 
-    // "+" typed on the main keyboard: the interim edit screen's way to the menu,
-    // which for a resident copy ends in the return to HOST.
+    // "+" typed on the main keyboard: the edit screen's way to the menu.
     void type_plus_at(std::int64_t ms) {
         f.press_at(ms, LEFT_SHIFT);
         f.tap_at(ms, EQUALS);
         f.release_at(ms, LEFT_SHIFT);
+    }
+    // "+" to the menu, then the menu's way to the end, which for a resident
+    // copy is the return to HOST.
+    void leave_editor_at(std::int64_t ms) {
+        type_plus_at(ms);
+        f.tap_at(ms + 100, ESC);
     }
     void hot_key_at(std::int64_t ms) {
         f.press_at(ms, CTRL);
@@ -93,7 +98,7 @@ TEST_F(ResidentCopy, AWholeActivationAndReturnGivesTheInterruptedProgramItsConte
                                        .ax = startup_tests::HOST_AX};
         EXPECT_EQ(state().host_registers, expected);
     });
-    type_plus_at(1000);
+    leave_editor_at(1000);
     at(1500, [&] {
         EXPECT_TRUE(resident_waiting());
         EXPECT_EQ(f.machine().vector(0x1C), BIOS_IRET);
@@ -130,13 +135,17 @@ TEST_F(ResidentCopy, TheHotKeyWorksInEveryOrderWithRepeats) {
         g.press_at(1300, keys[1]);
         g.press_at(1400, keys[2]);
         for (std::uint8_t k : keys) g.release_at(1500, k);
-        g.press_at(2000, LEFT_SHIFT);
-        g.tap_at(2000, EQUALS);
-        g.release_at(2000, LEFT_SHIFT);
+        // With keypad Plus held first its repeats queue "+" keys, which take the
+        // editor to the menu and back again: whichever screen is up at 2 s,
+        // "+" and Esc twice end at the menu's way out.
+        for (std::int64_t ms : {2000, 2200}) {
+            g.press_at(ms, LEFT_SHIFT);
+            g.tap_at(ms, EQUALS);
+            g.release_at(ms, LEFT_SHIFT);
+            g.tap_at(ms + 100, ESC);
+        }
         g.run("HOST", "");
-        // Only an activation fills in the interrupted program's registers. (With
-        // keypad Plus held first its repeats queue "+" keys, which take the
-        // editor to the menu, and so back, at once.)
+        // Only an activation fills in the interrupted program's registers.
         EXPECT_EQ(g.context_of(copy).state.host_registers.ax, startup_tests::HOST_AX)
             << int(keys[0]) << ' ' << int(keys[1]) << ' ' << int(keys[2]);
         EXPECT_EQ(g.context_of(copy).state.hot_key_countdown, 3);
@@ -211,7 +220,7 @@ TEST_F(ResidentCopy, OnTheEditScreenHeldKeysLocksAndCtrlAltDelDoNotGetThrough) {
     at(2050, [&] { EXPECT_EQ(state().last_shift_scan, LEFT_SHIFT); });
     f.release_at(2060, LEFT_SHIFT);
     at(2070, [&] { EXPECT_EQ(state().last_shift_scan, LEFT_SHIFT | 0x80); });
-    type_plus_at(2100);
+    leave_editor_at(2100);
     f.run("HOST", "");
 
     EXPECT_EQ(std::count(codes.begin(), codes.end(), RIGHT), 1);
@@ -228,6 +237,11 @@ TEST_F(ResidentCopy, EscWhileArmedLeavesForTheMenuAtOnce) {
     hot_key_at(100);
     at(400, [&] { state().esc_abort_armed = chroma::FLAG_ON; });
     f.tap_at(500, ESC);
-    at(600, [&] { EXPECT_TRUE(resident_waiting()); });
+    at(600, [&] {
+        EXPECT_EQ(state().edit_screen_active, chroma::FLAG_OFF);
+        EXPECT_EQ(state().esc_abort_armed, chroma::FLAG_OFF);
+    });
+    f.tap_at(700, ESC);
+    at(800, [&] { EXPECT_TRUE(resident_waiting()); });
     f.run("HOST", "");
 }

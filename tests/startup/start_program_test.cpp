@@ -49,7 +49,7 @@ TEST(StartProgram, TheFirstTwoCharactersOfTheTailChooseTheWay) {
     }
 }
 
-TEST(StartProgram, StandAloneShowsItsBannerThenAClearedPictureAndTheDefaultSettings) {
+TEST(StartProgram, StandAloneShowsItsBannerThenTheMenuWithAClearedPictureAndTheDefaultSettings) {
     ChromaFixture f;
     std::vector<std::uint8_t> during_pause;
     f.host().after_ms(1000, [&](machine::Machine& m) {
@@ -68,8 +68,9 @@ TEST(StartProgram, StandAloneShowsItsBannerThenAClearedPictureAndTheDefaultSetti
     }
     EXPECT_TRUE(banner_seen);
 
-    EXPECT_TRUE(all_zero(f.machine().memory().frame_buffer()));
-    EXPECT_EQ(f.machine().memory().read8(0x449), 4);
+    // The menu is up, in 80 x 25 text mode, waiting for its keys.
+    EXPECT_EQ(f.machine().memory().read8(0x449), 3);
+    for (int row = 1; row < 25; ++row) EXPECT_EQ(text_line(f.machine(), row), "") << "row " << row << " (trimmed)";
     ASSERT_TRUE(f.chroma_copies().empty());  // not resident: the copy still runs
     const machine::ArenaBlock* block = nullptr;
     auto arena = f.pc().dos().arena();
@@ -154,7 +155,7 @@ TEST(StartProgram, TailsThatAreNotASwitchRunStandAlone) {
         ChromaFixture f;
         f.run("CHROMA", tail);
         EXPECT_TRUE(f.chroma_copies().empty()) << tail;
-        EXPECT_EQ(f.machine().memory().read8(0x449), 4) << tail;
+        EXPECT_EQ(f.machine().memory().read8(0x449), 3) << tail << ": the menu of a stand-alone run";
     }
 }
 

@@ -1,7 +1,9 @@
 #pragma once
 // A host for unit tests of the virtual PC: a virtual clock that only the
 // machine's own waits move, and input scheduled at virtual times. When the
-// machine waits for a key and nothing more is scheduled, the run ends.
+// machine waits for a key and nothing more is scheduled, the run ends; with
+// end_when_quiet_for set it also ends once nothing has happened for that long
+// (the edit screen's loop pauses between passes but never waits for a key).
 
 #include <functional>
 #include <map>
@@ -24,11 +26,13 @@ public:
     }
     // Stops the run once the clock passes this time even if the machine never waits for a key.
     machine::Ticks end_at = machine::TICKS_NEVER;
+    machine::Ticks end_when_quiet_for = machine::TICKS_NEVER;
 
     int bells = 0;
 
 private:
     machine::Ticks now_ = 0;
+    machine::Ticks last_event_ = 0;
     std::multimap<machine::Ticks, std::function<void(machine::Machine&)>> events_;
 };
 
