@@ -7,20 +7,20 @@
 
 namespace frontend {
 
-// The absolute pad: 320 columns over 640 counts and 200 rows over 400. A lifted
-// pen reads exactly the offsets, which the program takes as no position; the
-// picture's points lie one count further on, in the middle of their two counts,
-// so column c reads 33 + 2c and row r 33 + 2r.
+// The absolute pad: 320 columns over 640 counts and 200 rows over 400. The
+// program counts the read that sees an axis bit fall, one more than the
+// axis's setting: a lifted pen (32) measures 33, exactly the offset, which the
+// program takes as no position; column c is set to 33 + 2c and measures
+// 1 + 2c past the offset, the middle of its two counts.
 inline constexpr std::uint16_t PAD_X_RANGE = 640;
 inline constexpr std::uint16_t PAD_Y_RANGE = 400;
-inline constexpr std::uint16_t PAD_X_OFFSET = 32;
-inline constexpr std::uint16_t PAD_Y_OFFSET = 32;
+inline constexpr std::uint16_t PAD_X_OFFSET = 33;
+inline constexpr std::uint16_t PAD_Y_OFFSET = 33;
 inline constexpr std::uint16_t PAD_OFF_COUNT = 32;
-static_assert(PAD_OFF_COUNT == PAD_X_OFFSET && PAD_OFF_COUNT == PAD_Y_OFFSET);
 
 // The counts the pad gives at a point of the picture.
-constexpr std::uint16_t pad_x_count(int column) { return static_cast<std::uint16_t>(PAD_X_OFFSET + 1 + 2 * column); }
-constexpr std::uint16_t pad_y_count(int row) { return static_cast<std::uint16_t>(PAD_Y_OFFSET + 1 + 2 * row); }
+constexpr std::uint16_t pad_x_count(int column) { return static_cast<std::uint16_t>(PAD_X_OFFSET + 2 * column); }
+constexpr std::uint16_t pad_y_count(int row) { return static_cast<std::uint16_t>(PAD_Y_OFFSET + 2 * row); }
 
 // The joystick: counts 0 to 255, centred at 128, its middle zone from 64 to 191.
 inline constexpr std::uint16_t STICK_LOW_THRESHOLD = 64;

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <array>
 
-#include "chroma_fixture.h"
+#include "support/chroma_fixture.h"
 #include "platform/memory.h"
 #include "startup/keyboard_handlers.h"
 #include "control/memory_layout.h"

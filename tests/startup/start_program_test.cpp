@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "chroma_fixture.h"
+#include "support/chroma_fixture.h"
 #include "machine/display/snapshots.h"
 #include "platform/memory.h"
 #include "raster/pen_record.h"

@@ -1,4 +1,4 @@
-#include "chroma_fixture.h"
+#include "support/chroma_fixture.h"
 
 #include <chrono>
 
@@ -65,8 +65,9 @@ machine::DosConfig config(std::uint16_t memory_kb) {
 
 }  // namespace
 
-ChromaFixture::ChromaFixture(std::uint16_t memory_kb) : pc_(host_, config(memory_kb)), platform_pc_(pc_.machine()) {
-    platform::install_program(pc_.dos(), chroma::chroma_program());
+ChromaFixture::ChromaFixture(std::uint16_t memory_kb, const chroma::DeviceConfig& device)
+    : pc_(host_, config(memory_kb)), platform_pc_(pc_.machine()) {
+    platform::install_program(pc_.dos(), chroma::chroma_program(device));
     platform::install_program(pc_.dos(), host_definition());
     // The edit screen never waits for a key; a run left there ends once nothing has happened for a while.
     host_.end_when_quiet_for = machine::ticks_from_milliseconds(10'000);
@@ -99,6 +100,12 @@ std::vector<std::uint16_t> ChromaFixture::chroma_copies() {
     for (const machine::ArenaBlock& b : pc_.dos().arena())
         if (b.program == chroma::PROGRAM_FILE_NAME && b.resident) out.push_back(b.segment);
     return out;
+}
+
+std::uint16_t ChromaFixture::running_chroma() {
+    for (const machine::ArenaBlock& b : pc_.dos().arena())
+        if (b.program == chroma::PROGRAM_FILE_NAME) return b.segment;
+    return 0;
 }
 
 chroma::Context ChromaFixture::context_of(std::uint16_t psp) {

@@ -1,0 +1,649 @@
+// The edit screen as the user meets it: the whole program runs stand-alone,
+// "+" in the menu brings up the edit screen, and keys, the Space bar and the
+// game port are scheduled on the virtual clock; the checks read the record,
+// the frame buffer and the adapter while the program runs.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <functional>
+#include <span>
+#include <utility>
+#include <vector>
+
+#include "frontend/game_port_calibration.h"
+#include "input/device_config.h"
+#include "state/edit_modes.h"
+#include "state/editor_state.h"
+#include "support/chroma_fixture.h"
+
+namespace {
+
+using namespace chroma;
+
+// Set-1 make codes.
+namespace scan {
+constexpr std::uint8_t ESC = 0x01, ONE = 0x02, THREE = 0x04, NINE = 0x0A, MINUS = 0x0C, EQUALS = 0x0D;
+constexpr std::uint8_t BACKSPACE = 0x0E, W = 0x11, T = 0x14, Y = 0x15, U = 0x16, P = 0x19, ENTER = 0x1C;
+constexpr std::uint8_t S = 0x1F, D = 0x20, F = 0x21, L = 0x26, Q = 0x10, R = 0x13, E = 0x12, B = 0x30;
+constexpr std::uint8_t C = 0x2E, X = 0x2D, M = 0x32, Z = 0x2C, SLASH = 0x35, LEFT_SHIFT = 0x2A, SPACE = 0x39;
+constexpr std::uint8_t F1 = 0x3B, F5 = 0x3F, F6 = 0x40, F7 = 0x41, F10 = 0x44;
+constexpr std::uint8_t UP = 0x48, LEFT = 0x4B, RIGHT = 0x4D, DOWN = 0x50;
+}  // namespace scan
+
+// The edit screen is up from EDIT_SCREEN_MS on: the banner's pause is over
+// and "+" has been typed in the menu.
+constexpr std::int64_t EDIT_SCREEN_MS = 3500;
+
+struct Point {
+    int x, y;
+    bool operator==(const Point&) const = default;
+};
+
+std::vector<Point> cross_hair_points(Point at) {
+    std::vector<Point> points;
+    for (int d = 1; d <= 4; ++d)
+        for (Point p : {Point{0, -d}, Point{0, d}, Point{-d, 0}, Point{d, 0}}) points.push_back({at.x + p.x, at.y + p.y});
+    for (Point p : {Point{-1, -1}, Point{-1, 1}, Point{1, 1}, Point{1, -1}}) points.push_back({at.x + p.x, at.y + p.y});
+    return points;
+}
+
+class EditScreen : public ::testing::Test {
+protected:
+    explicit EditScreen(const DeviceConfig& device = {}) : f(640, device) {
+        f.press_at(EDIT_SCREEN_MS - 100, scan::LEFT_SHIFT);
+        f.tap_at(EDIT_SCREEN_MS - 100, scan::EQUALS);
+        f.release_at(EDIT_SCREEN_MS - 100, scan::LEFT_SHIFT);
+    }
+
+    // Runs the program until nothing has happened for a while.
+    void run() { f.run("CHROMA", ""); }
+
+    EditorState& state() { return f.context_of(f.running_chroma()).state; }
+    PenRecord& pen(PenSlot slot) { return state().pens[slot]; }
+    Point cursor() { return {pen(PEN_LIVE).x, pen(PEN_LIVE).y}; }
+
+    // `ms` counts from the moment the edit screen is up.
+    void tap(std::int64_t ms, std::uint8_t make) { f.tap_at(EDIT_SCREEN_MS + ms, make); }
+    void shifted_tap(std::int64_t ms, std::uint8_t make) {
+        f.press_at(EDIT_SCREEN_MS + ms, scan::LEFT_SHIFT);
+        f.tap_at(EDIT_SCREEN_MS + ms, make);
+        f.release_at(EDIT_SCREEN_MS + ms, scan::LEFT_SHIFT);
+    }
+    void press(std::int64_t ms, std::uint8_t make) { f.press_at(EDIT_SCREEN_MS + ms, make); }
+    // A press of the Space bar long enough for a pass to see it held.
+    void confirm(std::int64_t ms) {
+        press(ms, scan::SPACE);
+        release(ms + 60, scan::SPACE);
+    }
+    void release(std::int64_t ms, std::uint8_t make) { f.release_at(EDIT_SCREEN_MS + ms, make); }
+    void at(std::int64_t ms, std::function<void()> check) {
+        f.host().after_ms(EDIT_SCREEN_MS + ms, [check](machine::Machine&) { check(); });
+    }
+    void on_machine(std::int64_t ms, std::function<void(machine::Machine&)> action) {
+        f.host().after_ms(EDIT_SCREEN_MS + ms, std::move(action));
+    }
+
+    std::span<std::uint8_t> picture() { return f.machine().memory().frame_buffer(); }
+    std::span<std::uint8_t> undo_copy() {
+        return f.machine().memory().span(machine::FarAddr{state().undo_copy_segment, 0}, 0x4000);
+    }
+    static std::uint8_t& byte_of(std::span<std::uint8_t> screen, Point p) {
+        return screen[(p.y % 2) * 0x2000 + (p.y / 2) * 80 + p.x / 4];
+    }
+    int code_at(Point p) { return (byte_of(picture(), p) >> (6 - 2 * (p.x % 4))) & 3; }
+    void set_code(Point p, int code) {
+        const int shift = 6 - 2 * (p.x % 4);
+        byte_of(picture(), p) = static_cast<std::uint8_t>((byte_of(picture(), p) & ~(3 << shift)) | (code << shift));
+    }
+    // The points of the picture that are not colour 0.
+    std::vector<Point> set_points() {
+        std::vector<Point> points;
+        for (int y = 0; y < 200; ++y)
+            for (int x = 0; x < 320; ++x)
+                if (code_at({x, y}) != 0) points.push_back({x, y});
+        return points;
+    }
+    // Only the cross-hairs at `centres` are on the cleared picture.
+    void expect_cross_hairs_at(std::initializer_list<Point> centres) {
+        std::vector<Point> expected;
+        for (Point c : centres)
+            for (Point p : cross_hair_points(c)) expected.push_back(p);
+        std::vector<Point> seen = set_points();
+        auto order = [](Point a, Point b) { return std::pair{a.y, a.x} < std::pair{b.y, b.x}; };
+        std::sort(expected.begin(), expected.end(), order);
+        EXPECT_EQ(seen, expected);
+    }
+    std::uint64_t bells() { return f.machine().bells(); }
+
+    startup_tests::ChromaFixture f;
+};
+
+TEST_F(EditScreen, StartsInDotModeWithTheCrossHairInTheMiddleOfTheClearedPicture) {
+    bool checked = false;
+    at(100, [&] {
+        EXPECT_EQ(state().edit_screen_active, FLAG_ON);
+        EXPECT_EQ(state().current_mode, MODE_DOT);
+        EXPECT_EQ(state().points_needed, 1);
+        EXPECT_EQ(pen(PEN_LIVE).marker, MARKER_CROSS);
+        EXPECT_EQ(f.machine().memory().read8(0x449), 4);
+        expect_cross_hairs_at({{160, 100}});
+        checked = true;
+    });
+    run();
+    EXPECT_TRUE(checked);
+}
+
+// --- the direction keys ---
+
+TEST_F(EditScreen, AHeldDirectionKeyMovesSpeedPlusOnePointsAPassUntilItIsLetGo) {
+    std::vector<int> xs;
+    press(0, scan::RIGHT);
+    for (int ms = 25; ms <= 475; ms += 50) at(ms, [&] { xs.push_back(cursor().x); });
+    release(480, scan::RIGHT);
+    int stopped_at = 0;
+    at(700, [&] { stopped_at = cursor().x; });
+    run();
+    ASSERT_EQ(xs.size(), 10u);
+    // One pass every 50 ms, each five points on (the speed of key 5).
+    for (std::size_t i = 1; i < xs.size(); ++i) EXPECT_EQ(xs[i] - xs[i - 1], 5) << i;
+    EXPECT_EQ(stopped_at, xs.back());
+    EXPECT_EQ(cursor().y, 100);
+}
+
+TEST_F(EditScreen, ASecondDirectionKeyTakesOverAndItsReleaseStopsTheCursorWhileTheFirstIsStillHeld) {
+    Point first{}, second_held{}, second_held_later{}, after_release{}, later{};
+    press(0, scan::RIGHT);
+    at(190, [&] { first = cursor(); });
+    press(200, scan::DOWN);
+    at(260, [&] { second_held = cursor(); });
+    at(390, [&] { second_held_later = cursor(); });
+    release(400, scan::DOWN);
+    at(460, [&] { after_release = cursor(); });
+    at(700, [&] { later = cursor(); });
+    release(800, scan::RIGHT);
+    run();
+    EXPECT_GT(first.x, 160);
+    EXPECT_EQ(first.y, 100);
+    EXPECT_EQ(second_held_later.x, second_held.x) << "the second key's direction replaces the first's";
+    EXPECT_GT(second_held_later.y, second_held.y);
+    EXPECT_EQ(later, after_release) << "Right is still down, but the cursor stands";
+}
+
+TEST_F(EditScreen, TheDigitsSetTheSpeedAndATapMovesOnePass) {
+    struct Case {
+        std::uint8_t digit;
+        int points;
+    };
+    const Case cases[] = {{scan::ONE, 1}, {scan::THREE, 3}, {scan::NINE, 9}};
+    std::vector<int> xs;
+    std::int64_t ms = 0;
+    for (const Case& c : cases) {
+        tap(ms, c.digit);
+        at(ms + 100, [&] { xs.push_back(cursor().x); });
+        tap(ms + 110, scan::RIGHT);
+        at(ms + 250, [&] { xs.push_back(cursor().x); });
+        ms += 300;
+    }
+    run();
+    ASSERT_EQ(xs.size(), 6u);
+    for (std::size_t i = 0; i < 3; ++i) EXPECT_EQ(xs[2 * i + 1] - xs[2 * i], cases[i].points) << i;
+    EXPECT_EQ(state().speed, 8);
+}
+
+TEST_F(EditScreen, TheCursorStopsAtTheBoundsOfThePicture) {
+    tap(0, scan::NINE);
+    press(10, scan::UP);
+    release(1500, scan::UP);
+    at(1600, [&] {
+        EXPECT_EQ(cursor(), (Point{160, 0}));
+        // Clipped at the top edge the cross-hair has 13 points.
+        EXPECT_EQ(set_points().size(), 13u);
+    });
+    run();
+}
+
+// --- confirming points ---
+
+TEST_F(EditScreen, SpaceHeldInLineModeConfirmsOnePointWhenItIsReleased) {
+    tap(0, scan::L);
+    at(100, [&] { EXPECT_EQ(state().points_needed, 2); });
+    press(150, scan::SPACE);
+    at(400, [&] { EXPECT_EQ(state().points_needed, 2) << "nothing is confirmed while Space is down"; });
+    release(500, scan::SPACE);
+    at(600, [&] {
+        EXPECT_EQ(state().points_needed, 1);
+        EXPECT_EQ(pen(PEN_NEWEST).x, 160);
+        EXPECT_EQ(pen(PEN_NEWEST).y, 100);
+        EXPECT_EQ(pen(PEN_NEWEST).marker, MARKER_CROSS);
+        EXPECT_EQ(state().keep_cursor_image, -1);
+    });
+    // The cursor moves off; the cross-hair stays behind as the point's marker.
+    tap(700, scan::RIGHT);
+    tap(800, scan::RIGHT);
+    at(900, [&] {
+        EXPECT_EQ(state().keep_cursor_image, 0);
+        expect_cross_hairs_at({{160, 100}, {170, 100}});
+    });
+    // The second point: every shape comes off before the mode's handler runs.
+    confirm(1000);
+    at(1150, [&] {
+        EXPECT_EQ(state().points_needed, 2);
+        EXPECT_EQ(pen(PEN_PREVIOUS).x, 160);
+        EXPECT_EQ(pen(PEN_NEWEST).x, 170);
+        expect_cross_hairs_at({{170, 100}});
+    });
+    run();
+}
+
+TEST_F(EditScreen, SpaceHeldInDotModeConfirmsEveryPassAndTheCursorMovesOnePointAPass) {
+    std::vector<int> newest;
+    press(0, scan::SPACE);
+    press(10, scan::RIGHT);
+    for (int ms = 135; ms <= 435; ms += 50) at(ms, [&] { newest.push_back(pen(PEN_NEWEST).x); });
+    release(450, scan::RIGHT);
+    release(450, scan::SPACE);
+    run();
+    ASSERT_EQ(newest.size(), 7u);
+    for (std::size_t i = 1; i < newest.size(); ++i) EXPECT_EQ(newest[i] - newest[i - 1], 1) << i;
+}
+
+TEST_F(EditScreen, ConfirmingBothPointsOfALineWithoutMovingLeavesOnlyTheCursor) {
+    tap(0, scan::B);
+    confirm(100);
+    confirm(250);
+    at(400, [&] {
+        EXPECT_EQ(state().current_mode, MODE_BOX);
+        EXPECT_EQ(state().points_needed, 2);
+        expect_cross_hairs_at({{160, 100}});
+    });
+    run();
+}
+
+TEST_F(EditScreen, DotModeKeepsNoUndoCopyPerPointButTheOtherModesDo) {
+    // A point of colour 2 under the picture's corner, put there behind the program's back.
+    on_machine(0, [&](machine::Machine&) { set_code({5, 5}, 2); });
+    confirm(50);
+    at(200, [&] { EXPECT_EQ(byte_of(undo_copy(), {5, 5}), 0) << "Dot stores nothing"; });
+    tap(250, scan::P);
+    confirm(350);
+    at(500, [&] { EXPECT_EQ(byte_of(undo_copy(), {5, 5}), 0x20) << "Paint's point stores the picture"; });
+    run();
+}
+
+// --- the setting keys ---
+
+TEST_F(EditScreen, FillWidthPrecedenceAndBackgroundKeysStepThroughTheirValues) {
+    std::vector<std::uint8_t> fills, widths, precedences, backgrounds;
+    std::int64_t ms = 0;
+    auto after = [&](std::uint8_t make, bool shift, std::vector<std::uint8_t>& seen, std::uint8_t EditorState::*field) {
+        if (shift) shifted_tap(ms, make);
+        else tap(ms, make);
+        at(ms + 80, [&, field] { seen.push_back(state().*field); });
+        ms += 100;
+    };
+    for (int i = 0; i < 2; ++i) after(scan::F, false, fills, &EditorState::fill_direction);
+    for (int i = 0; i < 3; ++i) after(scan::W, false, widths, &EditorState::width);
+    for (int i = 0; i < 4; ++i) after(scan::ONE, true, precedences, &EditorState::current_colour);
+    for (int i = 0; i < 17; ++i) after(scan::THREE, true, backgrounds, &EditorState::background);
+    std::uint8_t colour_register = 0;
+    at(ms, [&] { colour_register = f.machine().cga().colour(); });
+    run();
+    EXPECT_EQ(fills, (std::vector<std::uint8_t>{FILL_UP, FILL_OFF}));
+    EXPECT_EQ(widths, (std::vector<std::uint8_t>{WIDTH_MEDIUM, WIDTH_LARGE, WIDTH_SMALL}));
+    EXPECT_EQ(state().x_max, 319) << "the width key leaves the bounds alone";
+    EXPECT_EQ(precedences, (std::vector<std::uint8_t>{1, 1, 1, 1})) << "! changes the precedence, not the colour";
+    EXPECT_EQ(state().precedence[1], 1) << "four presses go round once";
+    std::vector<std::uint8_t> expected_backgrounds;
+    for (int i = 1; i <= 17; ++i) expected_backgrounds.push_back(static_cast<std::uint8_t>(i % 16));
+    EXPECT_EQ(backgrounds, expected_backgrounds) << "15 goes round to 0";
+    EXPECT_EQ(colour_register & 0x1F, 0x10 | 1) << "the background goes to the adapter with the intense colours";
+}
+
+TEST_F(EditScreen, PrecedenceCyclesTheCurrentColoursEntryAndTheCursorsPen) {
+    std::vector<std::uint8_t> pattern_precedence, pen_precedence;
+    tap(0, scan::F7 + 1);  // F8: pattern 2, colour index 5
+    for (int i = 0; i < 4; ++i) {
+        shifted_tap(100 + 100 * i, scan::ONE);
+        at(180 + 100 * i, [&] {
+            pattern_precedence.push_back(state().precedence[5]);
+            pen_precedence.push_back(pen(PEN_LIVE).draw_precedence);
+        });
+    }
+    run();
+    EXPECT_EQ(pattern_precedence, (std::vector<std::uint8_t>{2, 3, 0, 1}));
+    EXPECT_EQ(pen_precedence, pattern_precedence);
+    EXPECT_EQ(state().precedence[0], 0);
+    EXPECT_EQ(state().precedence[1], 1);
+}
+
+TEST_F(EditScreen, FunctionKeysChooseTheColoursAndThePatterns) {
+    struct Case {
+        std::uint8_t make;
+        std::uint8_t colour;
+    };
+    const Case cases[] = {{scan::F1, 0},     {scan::F1 + 1, 1}, {scan::F1 + 2, 2}, {scan::F1 + 3, 3},
+                          {scan::F7, 4},     {scan::F7 + 1, 5}, {scan::F7 + 2, 6}, {scan::F10, 7}};
+    std::vector<std::uint8_t> colours, write_bits;
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        tap(100 * static_cast<std::int64_t>(i), cases[i].make);
+        at(100 * static_cast<std::int64_t>(i) + 80, [&] {
+            colours.push_back(state().current_colour);
+            write_bits.push_back(pen(PEN_LIVE).write_bits);
+        });
+    }
+    run();
+    for (std::size_t i = 0; i < std::size(cases); ++i) EXPECT_EQ(colours[i], cases[i].colour) << i;
+    // At (160, 100), the leftmost point of its byte, colour c is written as c << 6.
+    for (std::size_t i = 0; i < 4; ++i) EXPECT_EQ(write_bits[i], cases[i].colour << 6) << i;
+}
+
+TEST_F(EditScreen, FunctionKeysWithoutAColourAndUnlistedKeysBeepAndChangeNothing) {
+    std::uint64_t before = 0;
+    at(0, [&] { before = bells(); });
+    tap(10, scan::F5);
+    tap(100, scan::F6);
+    shifted_tap(200, scan::F1);
+    shifted_tap(300, scan::F10);
+    tap(400, scan::Q);
+    tap(500, scan::S);  // Swap is chosen only in the menu
+    run();
+    EXPECT_EQ(bells() - before, 6u);
+    EXPECT_EQ(state().current_colour, 1);
+    EXPECT_EQ(state().current_mode, MODE_DOT);
+    EXPECT_EQ(state().edit_screen_active, FLAG_ON);
+}
+
+TEST_F(EditScreen, ThePaletteKeyGoesRoundTheThreeModesKeepingThePictureAndStoringIt) {
+    std::vector<std::pair<std::uint8_t, std::uint8_t>> palette_and_mode;
+    on_machine(0, [&](machine::Machine&) { set_code({5, 5}, 2); });
+    for (int i = 0; i < 3; ++i) {
+        tap(100 + 200 * i, scan::MINUS);
+        at(250 + 200 * i, [&] {
+            palette_and_mode.emplace_back(state().palette, f.machine().memory().read8(0x449));
+            EXPECT_EQ(code_at({5, 5}), 2);
+            EXPECT_EQ(set_points().size(), 21u) << "the cross-hair came back over the picture";
+        });
+    }
+    run();
+    EXPECT_EQ(palette_and_mode,
+              (std::vector<std::pair<std::uint8_t, std::uint8_t>>{{1, 4}, {2, 6}, {0, 4}}));
+}
+
+TEST_F(EditScreen, BackspaceAfterAPaletteChangeRestoresThePictureAsItWasAtTheChange) {
+    on_machine(0, [&](machine::Machine&) { set_code({5, 5}, 2); });
+    tap(100, scan::MINUS);
+    on_machine(200, [&](machine::Machine&) { set_code({6, 6}, 3); });
+    tap(300, scan::BACKSPACE);
+    at(400, [&] {
+        EXPECT_EQ(code_at({5, 5}), 2);
+        EXPECT_EQ(code_at({6, 6}), 0);
+        EXPECT_EQ(set_points().size(), 21u);
+    });
+    run();
+}
+
+// --- the keys that restart the mode ---
+
+TEST_F(EditScreen, ModeLettersChooseTheirModesAndTheBlockOperationsBeginBySelecting) {
+    struct Case {
+        std::uint8_t make;
+        std::uint8_t selected;
+        std::uint8_t current;
+        std::uint8_t points;
+    };
+    const Case cases[] = {
+        {scan::D, MODE_DOT, MODE_DOT, 1},          {scan::L, MODE_LINE, MODE_LINE, 2},
+        {scan::B, MODE_BOX, MODE_BOX, 2},          {scan::C, MODE_CIRCLE, MODE_CIRCLE, 2},
+        {scan::P, MODE_PAINT, MODE_PAINT, 1},      {scan::R, MODE_REPAINT, MODE_REPAINT, 1},
+        {scan::Y, MODE_COPY, MODE_SELECT, 2},      {scan::X, MODE_XFER, MODE_SELECT, 2},
+        {scan::U, MODE_UPEND, MODE_SELECT, 2},     {scan::M, MODE_MIRROR, MODE_SELECT, 2},
+        {scan::E, MODE_ERASE, MODE_SELECT, 2},     {scan::SLASH, MODE_FORM, MODE_SELECT, 2},
+        {scan::Z, MODE_ZOOM, MODE_APPLY, 1},
+        // Last: in Text mode letters are typed.
+        {scan::T, MODE_TEXT, MODE_TEXT, 1},
+    };
+    struct Seen {
+        std::uint8_t selected, current, points;
+    };
+    std::vector<Seen> seen;
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const auto ms = 200 * static_cast<std::int64_t>(i);
+        tap(ms, cases[i].make);
+        at(ms + 100, [&] { seen.push_back({state().selected_mode, state().current_mode, state().points_needed}); });
+    }
+    run();
+    ASSERT_EQ(seen.size(), std::size(cases));
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(seen[i].selected, cases[i].selected);
+        EXPECT_EQ(seen[i].current, cases[i].current);
+        EXPECT_EQ(seen[i].points, cases[i].points);
+    }
+}
+
+TEST_F(EditScreen, ALetterTypedWithShiftTurnsRepeatOn) {
+    std::vector<std::uint8_t> repeat;
+    press(0, scan::LEFT_SHIFT);
+    tap(10, scan::L);
+    release(100, scan::LEFT_SHIFT);
+    at(150, [&] { repeat.push_back(state().repeat_flag); });
+    tap(200, scan::L);
+    at(300, [&] { repeat.push_back(state().repeat_flag); });
+    run();
+    ASSERT_EQ(repeat.size(), 2u);
+    EXPECT_EQ(repeat[0] & 0x80, 0) << "Repeat on";
+    EXPECT_EQ(repeat[1] & 0x80, 0x80) << "Repeat off";
+}
+
+TEST_F(EditScreen, EscDropsTheCollectedPointsAndTheirMarkers) {
+    tap(0, scan::L);
+    confirm(100);
+    tap(250, scan::RIGHT);
+    tap(300, scan::RIGHT);
+    at(400, [&] { expect_cross_hairs_at({{160, 100}, {170, 100}}); });
+    tap(450, scan::ESC);
+    at(550, [&] {
+        EXPECT_EQ(state().current_mode, MODE_LINE);
+        EXPECT_EQ(state().points_needed, 2);
+        expect_cross_hairs_at({{170, 100}});
+    });
+    run();
+}
+
+TEST_F(EditScreen, EnterKeepsThePictureForBackspaceWhichPutsItBack) {
+    on_machine(0, [&](machine::Machine&) { set_code({5, 5}, 2); });
+    tap(100, scan::ENTER);
+    at(200, [&] {
+        EXPECT_EQ(byte_of(undo_copy(), {5, 5}), 0x20);
+        EXPECT_EQ(byte_of(undo_copy(), {160, 99}), 0) << "the undo copy holds no cursor";
+    });
+    on_machine(300, [&](machine::Machine&) { set_code({7, 7}, 1); });
+    tap(400, scan::BACKSPACE);
+    at(500, [&] {
+        EXPECT_EQ(code_at({5, 5}), 2);
+        EXPECT_EQ(code_at({7, 7}), 0);
+        EXPECT_EQ(set_points().size(), 21u) << "the picture and the one cursor";
+    });
+    run();
+}
+
+TEST_F(EditScreen, BackspaceWhileTheFormIsShownPutsThePictureBackThenStartsFormAgain) {
+    std::uint8_t form_byte = 0;
+    on_machine(0, [&](machine::Machine& m) {
+        // The form holds a point of colour 3 at (0, 0); the picture one of colour 2 at (5, 5).
+        m.memory().write8(machine::FarAddr{state().form_buffer_segment, 0}, 0xC0);
+        set_code({5, 5}, 2);
+    });
+    tap(50, scan::ENTER);
+    tap(100, scan::SLASH);
+    at(200, [&] {
+        EXPECT_EQ(state().form_shown, FLAG_ON);
+        EXPECT_EQ(code_at({0, 0}), 3);
+        EXPECT_EQ(code_at({5, 5}), 0);
+    });
+    tap(300, scan::BACKSPACE);
+    at(400, [&] {
+        EXPECT_EQ(state().form_shown, FLAG_ON) << "Form starts again on the form";
+        EXPECT_EQ(state().current_mode, MODE_SELECT);
+        EXPECT_EQ(code_at({0, 0}), 3);
+        form_byte = f.machine().memory().read8(machine::FarAddr{state().form_buffer_segment, 0x20A1});
+    });
+    run();
+    EXPECT_EQ(form_byte, 0x20) << "the picture, with its point at (5, 5), waits in the form buffer";
+}
+
+TEST_F(EditScreen, ThePaletteKeyDoesNothingWhileTheFormIsShown) {
+    tap(0, scan::SLASH);
+    tap(100, scan::MINUS);
+    at(200, [&] {
+        EXPECT_EQ(state().palette, 0);
+        EXPECT_EQ(state().form_shown, FLAG_ON);
+    });
+    run();
+}
+
+TEST_F(EditScreen, ZoomShowsTheBlockOutlineUpAndLeftOfTheCursorKeptOnThePicture) {
+    std::vector<Point> corners;
+    auto zoom_at = [&](std::int64_t ms) {
+        tap(ms, scan::Z);
+        at(ms + 100, [&] {
+            EXPECT_EQ(state().current_mode, MODE_APPLY);
+            EXPECT_EQ(pen(PEN_LIVE).marker, MARKER_BLOCK);
+            EXPECT_EQ(set_points().size(), 28u) << "the four corner marks";
+            corners.push_back(cursor());
+        });
+    };
+    zoom_at(0);
+    // To the top-left corner, then to the bottom-right one, at nine points a pass.
+    tap(200, scan::D);
+    tap(250, scan::NINE);
+    press(300, 0x47);  // Home
+    release(1800, 0x47);
+    zoom_at(1900);
+    tap(2100, scan::D);
+    press(2200, 0x51);  // PgDn
+    release(4500, 0x51);
+    zoom_at(4600);
+    run();
+    EXPECT_EQ(corners, (std::vector<Point>{{147, 90}, {0, 0}, {294, 180}}));
+}
+
+TEST_F(EditScreen, PlusLeavesForTheMenuWithThePictureInTheUndoCopyAndComesBackToIt) {
+    on_machine(0, [&](machine::Machine&) { set_code({5, 5}, 2); });
+    tap(50, scan::L);
+    confirm(100);
+    shifted_tap(250, scan::EQUALS);
+    at(350, [&] {
+        EXPECT_EQ(state().edit_screen_active, FLAG_OFF);
+        EXPECT_EQ(f.machine().memory().read8(0x449), 3);
+        std::vector<std::uint8_t> copy(undo_copy().begin(), undo_copy().end());
+        std::vector<std::uint8_t> expected(0x4000, 0);
+        expected[(5 % 2) * 0x2000 + (5 / 2) * 80 + 1] = 0x20;
+        EXPECT_EQ(copy, expected) << "the picture without the cursor or the marker";
+    });
+    shifted_tap(400, scan::EQUALS);
+    at(500, [&] {
+        EXPECT_EQ(state().edit_screen_active, FLAG_ON);
+        EXPECT_EQ(state().current_mode, MODE_LINE);
+        EXPECT_EQ(state().points_needed, 2);
+        EXPECT_EQ(code_at({5, 5}), 2);
+        EXPECT_EQ(set_points().size(), 21u);
+    });
+    run();
+}
+
+// --- the game port ---
+
+DeviceConfig joystick() {
+    DeviceConfig c;
+    c.device_type = DEVICE_JOYSTICK;
+    c.x_low_threshold = c.y_low_threshold = frontend::STICK_LOW_THRESHOLD;
+    c.x_high_threshold = c.y_high_threshold = frontend::STICK_HIGH_THRESHOLD;
+    c.button_mask = frontend::BUTTON_MASK;
+    c.x_axis_mask = frontend::X_AXIS_MASK;
+    c.y_axis_mask = frontend::Y_AXIS_MASK;
+    return c;
+}
+
+DeviceConfig pad() {
+    DeviceConfig c;
+    c.device_type = DEVICE_PAD;
+    c.x_range = frontend::PAD_X_RANGE;
+    c.y_range = frontend::PAD_Y_RANGE;
+    c.x_offset = frontend::PAD_X_OFFSET;
+    c.y_offset = frontend::PAD_Y_OFFSET;
+    c.button_mask = frontend::BUTTON_MASK;
+    c.x_axis_mask = frontend::X_AXIS_MASK;
+    c.y_axis_mask = frontend::Y_AXIS_MASK;
+    return c;
+}
+
+class EditScreenWithJoystick : public EditScreen {
+protected:
+    EditScreenWithJoystick() : EditScreen(joystick()) {
+        f.host().after_ms(0, [](machine::Machine& m) { set_stick(m, frontend::STICK_CENTRE, frontend::STICK_CENTRE); });
+    }
+    static void set_stick(machine::Machine& m, std::uint16_t x, std::uint16_t y) {
+        m.game_port().set_axis(0, x);
+        m.game_port().set_axis(1, y);
+    }
+};
+
+TEST_F(EditScreenWithJoystick, TheStickOffCentreMovesTheCursorSpeedPlusOnePointsAPass) {
+    std::vector<Point> seen;
+    on_machine(0, [](machine::Machine& m) { set_stick(m, frontend::STICK_MAX, 0); });  // up and to the right
+    for (int ms = 25; ms <= 225; ms += 50) at(ms, [&] { seen.push_back(cursor()); });
+    on_machine(230, [](machine::Machine& m) { set_stick(m, frontend::STICK_CENTRE, frontend::STICK_CENTRE); });
+    Point later{};
+    at(500, [&] { later = cursor(); });
+    run();
+    ASSERT_EQ(seen.size(), 5u);
+    for (Point p : seen) {
+        EXPECT_EQ((p.x - 160) % 5, 0) << p.x;
+        EXPECT_EQ(p.x - 160, 100 - p.y) << "diagonally";
+    }
+    EXPECT_GT(seen.back().x, seen.front().x);
+    EXPECT_EQ(later, seen.back()) << "the centred stick leaves the cursor where it is";
+}
+
+TEST_F(EditScreenWithJoystick, TheButtonConfirmsAPointOnceItIsLetGo) {
+    tap(0, scan::L);
+    on_machine(100, [](machine::Machine& m) { m.game_port().set_button(0, true); });
+    at(300, [&] { EXPECT_EQ(state().points_needed, 2); });
+    on_machine(400, [](machine::Machine& m) { m.game_port().set_button(0, false); });
+    at(500, [&] { EXPECT_EQ(state().points_needed, 1); });
+    run();
+}
+
+class EditScreenWithPad : public EditScreen {
+protected:
+    EditScreenWithPad() : EditScreen(pad()) {
+        f.host().after_ms(0, [](machine::Machine& m) { lift_pen(m); });
+    }
+    static void lift_pen(machine::Machine& m) {
+        m.game_port().set_axis(0, frontend::PAD_OFF_COUNT);
+        m.game_port().set_axis(1, frontend::PAD_OFF_COUNT);
+    }
+    static void pen_at(machine::Machine& m, int x, int y) {
+        m.game_port().set_axis(0, frontend::pad_x_count(x));
+        m.game_port().set_axis(1, frontend::pad_y_count(y));
+    }
+};
+
+TEST_F(EditScreenWithPad, ThePenPutsTheCursorWhereItPointsAndALiftedPenLeavesItThere) {
+    on_machine(0, [](machine::Machine& m) { pen_at(m, 37, 150); });
+    at(100, [&] {
+        EXPECT_EQ(cursor(), (Point{37, 150}));
+        expect_cross_hairs_at({{37, 150}});
+    });
+    on_machine(150, [](machine::Machine& m) { pen_at(m, 319, 0); });
+    at(250, [&] { EXPECT_EQ(cursor(), (Point{319, 0})); });
+    on_machine(300, [](machine::Machine& m) { lift_pen(m); });
+    tap(350, scan::LEFT);
+    at(450, [&] { EXPECT_EQ(cursor(), (Point{314, 0})) << "with the pen lifted the keyboard steers"; });
+    run();
+}
+
+}  // namespace
