@@ -65,8 +65,9 @@ machine::DosConfig config(std::uint16_t memory_kb) {
 
 }  // namespace
 
-ChromaFixture::ChromaFixture(std::uint16_t memory_kb) : pc_(host_, config(memory_kb)), platform_pc_(pc_.machine()) {
-    platform::install_program(pc_.dos(), chroma::chroma_program());
+ChromaFixture::ChromaFixture(std::uint16_t memory_kb, const chroma::DeviceConfig& device)
+    : pc_(host_, config(memory_kb)), platform_pc_(pc_.machine()) {
+    platform::install_program(pc_.dos(), chroma::chroma_program(device));
     platform::install_program(pc_.dos(), host_definition());
 }
 

@@ -9,13 +9,15 @@
 
 #include "machine/pc.h"
 #include "control/context.h"
+#include "input/device_config.h"
 #include "support/test_host.h"
 
 namespace startup_tests {
 
 class ChromaFixture {
 public:
-    explicit ChromaFixture(std::uint16_t memory_kb = 640);
+    // CHROMA's program file carries `device` in its device block.
+    explicit ChromaFixture(std::uint16_t memory_kb = 640, const chroma::DeviceConfig& device = {});
 
     testing_support::TestHost& host() { return host_; }
     machine::VirtualPc& pc() { return pc_; }
