@@ -4,6 +4,13 @@
 
 namespace machine {
 
+// Without a resistance on the axis its timer cannot charge and stays up; once
+// one is connected the timer charges through it as after a fresh write.
+void GamePort::set_axis(int axis, std::optional<std::uint16_t> count) {
+    if (running_[axis] && !counts_[axis] && count) remaining_[axis] = *count;
+    counts_[axis] = count;
+}
+
 void GamePort::set_button(int button, bool pressed) {
     auto bit = static_cast<std::uint8_t>(0x10 << button);
     buttons_released_ = static_cast<std::uint8_t>(pressed ? (buttons_released_ & ~bit) : (buttons_released_ | bit));

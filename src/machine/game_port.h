@@ -15,7 +15,8 @@ public:
     static constexpr int AXES = 4;
 
     // Counts of axes 0 (stick A x) and 1 (stick A y); nullopt: nothing connected.
-    void set_axis(int axis, std::optional<std::uint16_t> count) { counts_[axis] = count; }
+    // An axis connected while its one-shot runs times out after its count from then.
+    void set_axis(int axis, std::optional<std::uint16_t> count);
     std::optional<std::uint16_t> axis(int axis) const { return counts_[axis]; }
     void set_button(int button, bool pressed);
 
