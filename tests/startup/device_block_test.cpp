@@ -5,7 +5,7 @@
 
 #include <array>
 
-#include "chroma_fixture.h"
+#include "support/chroma_fixture.h"
 #include "input/device_config.h"
 
 namespace {
