@@ -2,7 +2,6 @@
 
 #include <charconv>
 #include <fstream>
-#include <iterator>
 #include <system_error>
 
 namespace frontend {
@@ -57,13 +56,17 @@ PointingDevice device_named(const std::string& name) {
 
 // The file holds exactly the device block, as an installer writes it into the program file.
 std::array<std::uint8_t, DEVICE_BLOCK_BYTES> device_block_from(const std::filesystem::path& file) {
+    const std::string named = "option --device-config: '" + file.string() + "'";
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(file, error)) throw UsageError(named + " is not a file");
+    const std::uintmax_t size = std::filesystem::file_size(file, error);
+    if (error) throw UsageError(named + " cannot be read");
+    if (size != DEVICE_BLOCK_BYTES)
+        throw UsageError(named + " holds " + std::to_string(size) + " bytes; a device block is " +
+                         std::to_string(DEVICE_BLOCK_BYTES));
+    std::array<char, DEVICE_BLOCK_BYTES> bytes{};
     std::ifstream in(file, std::ios::binary);
-    if (!in) throw UsageError("option --device-config: cannot read '" + file.string() + "'");
-    std::vector<char> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    if (in.bad()) throw UsageError("option --device-config: cannot read '" + file.string() + "'");
-    if (bytes.size() != DEVICE_BLOCK_BYTES)
-        throw UsageError("option --device-config: '" + file.string() + "' holds " + std::to_string(bytes.size()) +
-                         " bytes; a device block is " + std::to_string(DEVICE_BLOCK_BYTES));
+    if (!in.read(bytes.data(), bytes.size())) throw UsageError(named + " cannot be read");
     std::array<std::uint8_t, DEVICE_BLOCK_BYTES> block{};
     for (std::size_t i = 0; i < block.size(); ++i) block[i] = static_cast<std::uint8_t>(bytes[i]);
     return block;

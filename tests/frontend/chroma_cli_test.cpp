@@ -145,3 +145,33 @@ TEST(ChromaCli, BadScriptLinesAndOptionsAreRefusedWithStatusTwo) {
     EXPECT_EQ(run("--headless --drive"), 2);
     EXPECT_EQ(run("--headless --script no-such.script"), 2);
 }
+
+namespace {
+
+// A device block as a user writes it: little-endian words at their offsets.
+void write_device_block(const std::string& name, std::vector<std::uint8_t> block) {
+    std::ofstream out(scratch_folder() / name, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(block.data()), static_cast<std::streamsize>(block.size()));
+}
+
+}  // namespace
+
+TEST(ChromaCli, APadCalibratedByADeviceConfigFilePutsTheCursorWhereThePenIs) {
+    // Type 2 (a pad), button bits 0x30, x on bit 0 and y on bit 1, 640 counts
+    // over the 320 columns and 400 over the 200 rows, both from 33.
+    write_device_block("pad.cfg", {2, 0, 0, 0, 0, 0, 0, 0, 0, 0x30, 0x01, 0x02, 0x80, 0x02, 0x90, 0x01, 33, 0, 33, 0});
+    // Column c and row r are the settings 33 + 2c and 33 + 2r; 32 lifts the pen.
+    std::ofstream(scratch_folder() / "pad.script") << "pad 32 32\nwait 4s\ntype +\nwait 100ms\n"
+                                                   << "pad 107 333\nwait 100ms\npad off\nwait 100ms\n";
+    ASSERT_EQ(run("--headless --device-config pad.cfg --script pad.script --dump-vram v.bin"), 0);
+    expect_only_the_cross_hair_at(bytes_of("v.bin"), 37, 150);
+}
+
+TEST(ChromaCli, ADeviceConfigFileOfTheWrongSizeIsRefusedWithStatusTwo) {
+    write_device_block("short.cfg", std::vector<std::uint8_t>(19, 0));
+    EXPECT_EQ(run("--headless --device-config short.cfg"), 2);
+    std::ifstream err(scratch_folder() / "err.txt");
+    std::string message;
+    std::getline(err, message);
+    EXPECT_NE(message.find("'short.cfg' holds 19 bytes; a device block is 20"), std::string::npos) << message;
+}

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <string>
+
+#include <unistd.h>
 
 #include "frontend/options.h"
 
@@ -57,4 +61,45 @@ TEST(Options, BadCommandLinesAreUsageErrors) {
         {std::string(127, 'x')},
     };
     for (const auto& args : bad) EXPECT_THROW(parse_command_line(args), UsageError) << args[0];
+}
+
+namespace {
+
+std::filesystem::path device_block_file(const std::string& name, std::size_t size, std::uint8_t first) {
+    auto file = std::filesystem::temp_directory_path() / ("chroma-options-" + std::to_string(::getpid()) + "-" + name);
+    std::ofstream out(file, std::ios::binary);
+    for (std::size_t i = 0; i < size; ++i) out.put(static_cast<char>(i == 0 ? first : 0x40 + i));
+    return file;
+}
+
+}  // namespace
+
+TEST(Options, ADeviceConfigFileGivesTheBlockAndTheDeviceItChooses) {
+    struct Case {
+        std::uint8_t type;
+        frontend::PointingDevice device;
+    };
+    const Case cases[] = {{0, frontend::PointingDevice::keyboard},
+                          {1, frontend::PointingDevice::joystick},
+                          {2, frontend::PointingDevice::pad},
+                          {0xFF, frontend::PointingDevice::pad}};
+    for (const Case& c : cases) {
+        auto file = device_block_file("block-" + std::to_string(c.type), 20, c.type);
+        Options o = parse_command_line({"--device-config", file.string()});
+        ASSERT_TRUE(o.device_block) << int{c.type};
+        EXPECT_EQ((*o.device_block)[0], c.type);
+        EXPECT_EQ((*o.device_block)[19], 0x40 + 19);
+        EXPECT_EQ(o.device, c.device) << int{c.type};
+    }
+}
+
+TEST(Options, ADeviceConfigFileOfAnotherSizeOrBesideDeviceIsAUsageError) {
+    for (std::size_t size : {0, 19, 21, 4096}) {
+        auto file = device_block_file("size-" + std::to_string(size), size, 1);
+        EXPECT_THROW(parse_command_line({"--device-config", file.string()}), UsageError) << size;
+    }
+    EXPECT_THROW(parse_command_line({"--device-config", "/no/such/file"}), UsageError);
+    EXPECT_THROW(parse_command_line({"--device-config", std::filesystem::temp_directory_path().string()}), UsageError);
+    auto file = device_block_file("with-device", 20, 1);
+    EXPECT_THROW(parse_command_line({"--device", "pad", "--device-config", file.string()}), UsageError);
 }

@@ -192,6 +192,22 @@ TEST_F(EditScreen, TheDigitsSetTheSpeedAndATapMovesOnePass) {
     EXPECT_EQ(state().speed, 8);
 }
 
+TEST_F(EditScreen, WithNumLockOnTheKeypadStillMovesTheCursorAndTheTopRowDigitsSetTheSpeed) {
+    constexpr std::uint8_t NUM_LOCK = 0x45, TOP_ROW_EIGHT = 0x09;
+    tap(0, NUM_LOCK);
+    tap(100, scan::UP);  // keypad 8
+    at(200, [&] {
+        EXPECT_EQ(cursor(), (Point{160, 95}));
+        EXPECT_EQ(state().speed, 4);
+    });
+    tap(300, TOP_ROW_EIGHT);
+    at(400, [&] {
+        EXPECT_EQ(state().speed, 7);
+        EXPECT_EQ(cursor(), (Point{160, 95}));
+    });
+    run();
+}
+
 TEST_F(EditScreen, TheCursorStopsAtTheBoundsOfThePicture) {
     tap(0, scan::NINE);
     press(10, scan::UP);
@@ -421,6 +437,33 @@ TEST_F(EditScreen, ModeLettersChooseTheirModesAndTheBlockOperationsBeginBySelect
         EXPECT_EQ(seen[i].current, cases[i].current);
         EXPECT_EQ(seen[i].points, cases[i].points);
     }
+}
+
+TEST_F(EditScreen, InTextModeThePrintableKeysAreTypedAndOnlyTheOthersAndPlusAreCommands) {
+    tap(0, scan::T);
+    std::uint64_t bells_before = 0;
+    at(90, [&] { bells_before = bells(); });
+    // "-", "#", "!", a digit, a letter, a space: typed, none of them a command.
+    tap(100, scan::MINUS);
+    shifted_tap(150, scan::THREE);
+    shifted_tap(200, scan::ONE);
+    tap(250, scan::NINE);
+    tap(300, scan::D);
+    tap(350, scan::Q);
+    at(450, [&] {
+        EXPECT_EQ(state().palette, 0);
+        EXPECT_EQ(state().background, 0);
+        EXPECT_EQ(state().precedence[1], 1);
+        EXPECT_EQ(state().speed, 4);
+        EXPECT_EQ(state().current_mode, MODE_TEXT);
+        EXPECT_EQ(bells(), bells_before) << "an unlisted letter is typed, not refused";
+    });
+    // F-keys, Esc and "+" still work.
+    tap(500, scan::F1 + 2);
+    at(600, [&] { EXPECT_EQ(state().current_colour, 2); });
+    shifted_tap(700, scan::EQUALS);
+    at(800, [&] { EXPECT_EQ(state().edit_screen_active, FLAG_OFF); });
+    run();
 }
 
 TEST_F(EditScreen, ALetterTypedWithShiftTurnsRepeatOn) {
