@@ -4,12 +4,16 @@
 #include <bit>
 #include <cstdint>
 
+#include "platform/bios_video.h"
 #include "raster/brush.h"
 #include "raster/pen_record.h"
 
 namespace chroma {
 
 namespace {
+
+// The bell, rung by the video service's teletype output as the menu's beep is.
+constexpr std::uint8_t BELL = 0x07;
 
 struct Span {
     std::uint16_t length;
@@ -44,6 +48,12 @@ void measure_span(Context& ctx) {
 void trace_line(Context& ctx) {
     const EditorState& s = ctx.state;
     locate_pen(ctx, PEN_LIVE);
+    // With no span there is nothing to scale, and the scaling below would
+    // never end: the walk is the one point.
+    if (s.span_x == 0 && s.span_y == 0) {
+        brush_plot(ctx, PEN_LIVE);
+        return;
+    }
     std::uint16_t x_steps_left = s.span_x;
     std::uint16_t y_steps_left = s.span_y;
     std::uint16_t x_increment = s.span_x;
@@ -106,7 +116,10 @@ bool draw_circle(Context& ctx) {
     measure_span(ctx);
     copy_pen(ctx, PEN_LIVE, PEN_NEWEST);
     const int radius = std::max<int>(3 * s.span_x / 4, s.span_y);
-    if (radius == 0) return false;
+    if (radius == 0) {
+        platform::bios_video::teletype(ctx.pc, BELL);
+        return false;
+    }
     int x_changes_left = 8 * radius;
     int y_changes_left = 8 * radius;
     const int shift = std::bit_width(static_cast<unsigned>(radius));
@@ -150,6 +163,10 @@ bool draw_circle(Context& ctx) {
         gap = false;
         push_point_history(ctx);
     } while (x_changes_left + y_changes_left > 0);
+    // A walk that ends outside has set the live pen's coordinates to a point
+    // off the picture without locating it; the last point drawn (pen 1) is
+    // where it stands.
+    if (gap) copy_pen(ctx, PEN_LIVE, PEN_NEWEST);
     return true;
 }
 

@@ -15,7 +15,8 @@ void measure_span(Context& ctx);
 
 // Walks the live pen from where it stands over span_x points in direction
 // dir_x and span_y points in direction dir_y by a 16-bit fixed-point walk,
-// brushing every point it visits (some twice). The spans must not both be 0.
+// brushing every point it visits (some twice). With both spans 0 it brushes
+// the one point where the pen stands.
 void trace_line(Context& ctx);
 
 // The line from pen 2 to pen 1, or the one point where they coincide; the
@@ -30,7 +31,7 @@ void draw_box_outline(Context& ctx);
 // horizontal distance counts three quarters), traced by an incremental
 // rotation and joined point to point by lines; parts beyond the bounds are
 // left out. Pen 5 keeps the centre, the live pen ends on the last point drawn.
-// False when the radius is 0: nothing is drawn.
+// False when the radius is 0: nothing is drawn, and the bell rings.
 bool draw_circle(Context& ctx);
 
 }  // namespace chroma
