@@ -11,6 +11,7 @@
 #include "input/device_config.h"
 #include "input/input_poll.h"
 #include "modes/edit_keys.h"
+#include "modes/paint.h"
 #include "platform/cpu.h"
 #include "raster/brush.h"
 #include "raster/pen_record.h"
@@ -73,8 +74,8 @@ constexpr std::array<ModeHandler, EDIT_MODE_COUNT> MODE_HANDLERS{
     collect_points_again,  // Box
     collect_points_again,  // Circle
     collect_points_again,  // Text
-    collect_points_again,  // Paint
-    collect_points_again,  // Repaint
+    paint_handler,         // Paint
+    repaint_fill,          // Repaint
     collect_points_again,  // Copy
     collect_points_again,  // Xfer
     collect_points_again,  // Upend
