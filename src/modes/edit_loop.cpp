@@ -11,6 +11,7 @@
 #include "input/device_config.h"
 #include "input/input_poll.h"
 #include "modes/edit_keys.h"
+#include "modes/figure_modes.h"
 #include "modes/paint.h"
 #include "platform/cpu.h"
 #include "raster/brush.h"
@@ -69,10 +70,10 @@ void collect_points_again(Context& ctx);
 // What each mode does with its points, mode 0 first. A mode whose drawing
 // does not exist yet collects its points again and leaves the picture alone.
 constexpr std::array<ModeHandler, EDIT_MODE_COUNT> MODE_HANDLERS{
-    collect_points_again,  // Dot
-    collect_points_again,  // Line
-    collect_points_again,  // Box
-    collect_points_again,  // Circle
+    dot_handler,           // Dot
+    line_handler,          // Line
+    box_handler,           // Box
+    circle_handler,        // Circle
     collect_points_again,  // Text
     paint_handler,         // Paint
     repaint_fill,          // Repaint

@@ -4,11 +4,18 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <map>
+#include <sstream>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
+
+#include "raster/figures.h"
+#include "raster/pen_record.h"
+#include "support/program_fixture.h"
 
 namespace {
 
@@ -174,4 +181,132 @@ TEST(ChromaCli, ADeviceConfigFileOfTheWrongSizeIsRefusedWithStatusTwo) {
     std::string message;
     std::getline(err, message);
     EXPECT_NE(message.find("'short.cfg' holds 19 bytes; a device block is 20"), std::string::npos) << message;
+}
+
+namespace {
+
+// Codes of the points that are not 0 in a frame-buffer dump.
+std::map<std::pair<int, int>, int> set_points_of(const std::vector<std::uint8_t>& vram) {
+    std::map<std::pair<int, int>, int> points;
+    for (int y = 0; y < 200; ++y)
+        for (int x = 0; x < 320; ++x)
+            if (int code = code_at(vram, x, y)) points[{x, y}] = code;
+    return points;
+}
+
+// The points of `drawn` in colour 1 with the cross-hair at (cx, cy) inverted over them.
+std::map<std::pair<int, int>, int> with_cursor(const std::vector<std::pair<int, int>>& drawn, int cx, int cy) {
+    std::map<std::pair<int, int>, int> points;
+    for (auto p : drawn) points[p] = 1;
+    for (auto p : cross_hair_points(cx, cy)) points[p] = 3 - points[p];
+    std::erase_if(points, [](const auto& entry) { return entry.second == 0; });
+    return points;
+}
+
+std::vector<std::pair<int, int>> horizontal(int x0, int x1, int y) {
+    std::vector<std::pair<int, int>> points;
+    for (int x = x0; x <= x1; ++x) points.emplace_back(x, y);
+    return points;
+}
+
+std::vector<std::pair<int, int>> vertical(int x, int y0, int y1) {
+    std::vector<std::pair<int, int>> points;
+    for (int y = y0; y <= y1; ++y) points.emplace_back(x, y);
+    return points;
+}
+
+std::vector<std::pair<int, int>> joined(std::initializer_list<std::vector<std::pair<int, int>>> parts) {
+    std::vector<std::pair<int, int>> all;
+    for (const auto& part : parts) all.insert(all.end(), part.begin(), part.end());
+    return all;
+}
+
+// The edit screen from the menu, then `keys`; a point is confirmed by "confirm".
+std::string edit_script(const std::string& keys) {
+    std::string script = "wait 4s\ntype +\nwait 100ms\n";
+    std::istringstream lines(keys);
+    for (std::string line; std::getline(lines, line);)
+        script += line == "confirm" ? "down Space\nwait 100ms\nup Space\nwait 100ms\n" : line + "\nwait 60ms\n";
+    return script;
+}
+
+std::vector<std::uint8_t> drawn_by(const std::string& name, const std::string& keys) {
+    std::ofstream(scratch_folder() / (name + ".script")) << edit_script(keys);
+    EXPECT_EQ(run("--headless --script " + name + ".script --dump-vram " + name + ".bin"), 0);
+    return bytes_of(name + ".bin");
+}
+
+}  // namespace
+
+// From the middle at five points a tap: the figures as a user draws them.
+TEST(ChromaCli, ALineDrawnWithTheKeyboard) {
+    auto vram = drawn_by("line", "type l\nconfirm\nkey Right\nkey Right\nkey Right\nkey Down\nconfirm");
+    // The walk from (160, 100) to (175, 105): three points a row, two at each end.
+    EXPECT_EQ(set_points_of(vram), with_cursor(joined({horizontal(160, 161, 100), horizontal(162, 164, 101),
+                                                       horizontal(165, 167, 102), horizontal(168, 170, 103),
+                                                       horizontal(171, 173, 104), horizontal(174, 175, 105)}),
+                                               175, 105));
+}
+
+TEST(ChromaCli, ALineChainWithRepeatJoinsEachLineToTheLast) {
+    auto vram = drawn_by("chain", "down Shift\ntype l\nup Shift\nconfirm\nkey Right\nkey Right\nconfirm\n"
+                                  "key Down\nkey Down\nconfirm\nkey Right\nkey Right\nconfirm");
+    EXPECT_EQ(set_points_of(vram),
+              with_cursor(joined({horizontal(160, 170, 100), vertical(170, 101, 110), horizontal(171, 180, 110)}), 180,
+                          110));
+}
+
+TEST(ChromaCli, ABoxDrawnWithTheKeyboardAndABoxOfNoHeightIsALine) {
+    auto vram = drawn_by("box", "type b\nconfirm\nkey Right\nkey Right\nkey Right\nkey Right\nkey Down\nkey Down\n"
+                                "key Down\nconfirm");
+    EXPECT_EQ(set_points_of(vram), with_cursor(joined({horizontal(160, 180, 100), horizontal(160, 180, 115),
+                                                       vertical(160, 101, 114), vertical(180, 101, 114)}),
+                                               180, 115));
+    auto flat = drawn_by("flat", "type b\nconfirm\nkey Left\nkey Left\nconfirm");
+    EXPECT_EQ(set_points_of(flat), with_cursor(horizontal(150, 160, 100), 150, 100));
+}
+
+TEST(ChromaCli, BoxesWithRepeatShareTheirFirstCorner) {
+    auto vram = drawn_by("boxes", "down Shift\ntype b\nup Shift\nconfirm\nkey Right\nkey Right\nkey Down\nkey Down\n"
+                                  "confirm\nkey Right\nkey Right\nconfirm");
+    // Boxes (160, 100)-(170, 110) and (160, 100)-(180, 110); the first corner keeps a marker.
+    auto expected = with_cursor(joined({horizontal(160, 180, 100), horizontal(160, 180, 110),
+                                        vertical(160, 101, 109), vertical(170, 101, 109), vertical(180, 101, 109)}),
+                                180, 110);
+    for (auto p : cross_hair_points(160, 100)) expected[p] = 3 - expected[p];
+    std::erase_if(expected, [](const auto& entry) { return entry.second == 0; });
+    EXPECT_EQ(set_points_of(vram), expected);
+}
+
+// The points the circle walk gives about (cx, cy) through (px, py), drawn on
+// an empty picture of a fixture with the program's settings after start-up.
+std::vector<std::pair<int, int>> circle_points(int cx, int cy, int px, int py) {
+    testing_support::ProgramFixture program;
+    std::fill(program.picture_screen().begin(), program.picture_screen().end(), std::uint8_t{0});
+    chroma::Context& ctx = program.context();
+    ctx.state.current_colour = 1;
+    chroma::place_pen(ctx, chroma::PEN_PREVIOUS, static_cast<std::uint16_t>(cx), static_cast<std::uint8_t>(cy));
+    chroma::place_pen(ctx, chroma::PEN_NEWEST, static_cast<std::uint16_t>(px), static_cast<std::uint8_t>(py));
+    chroma::draw_circle(ctx);
+    std::vector<std::uint8_t> vram(program.picture_screen().begin(), program.picture_screen().end());
+    std::vector<std::pair<int, int>> points;
+    for (const auto& [p, code] : set_points_of(vram)) points.push_back(p);
+    return points;
+}
+
+TEST(ChromaCli, ACircleDrawnWithTheKeyboardEndsWithTheCursorOnItsCentre) {
+    auto vram = drawn_by("circle", "type c\nconfirm\nkey Down\nkey Down\nconfirm");
+    const auto circle = circle_points(160, 100, 160, 110);
+    EXPECT_EQ(std::count(circle.begin(), circle.end(), std::pair{160, 90}), 1);
+    EXPECT_EQ(set_points_of(vram), with_cursor(circle, 160, 100));
+}
+
+TEST(ChromaCli, DotsLaidWhileSpaceIsHeldAreOnePointApart) {
+    std::ofstream(scratch_folder() / "dots.script")
+        << "wait 4s\ntype +\nwait 100ms\ndown Space\nwait 10ms\ndown Right\nwait 300ms\nup Right\nup Space\nwait 100ms\n";
+    ASSERT_EQ(run("--headless --script dots.script --dump-vram dots.bin"), 0);
+    auto points = set_points_of(bytes_of("dots.bin"));
+    int end = 160;
+    while (points.count({end + 1, 100}) && points[{end + 1, 100}] != 3) ++end;
+    EXPECT_GE(end - 160, 4) << "a dot every pass, one point apart";
 }

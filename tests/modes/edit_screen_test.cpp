@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <span>
 #include <utility>
 #include <vector>
@@ -114,6 +115,16 @@ protected:
         auto order = [](Point a, Point b) { return std::pair{a.y, a.x} < std::pair{b.y, b.x}; };
         std::sort(expected.begin(), expected.end(), order);
         EXPECT_EQ(seen, expected);
+    }
+    // The picture holds exactly `codes` (every other point colour 0), with the
+    // cross-hairs at `centres` inverted over it.
+    void expect_picture(std::map<std::pair<int, int>, int> codes, std::initializer_list<Point> centres) {
+        for (Point c : centres)
+            for (Point p : cross_hair_points(c)) codes[{p.y, p.x}] = 3 - codes[{p.y, p.x}];
+        std::map<std::pair<int, int>, int> seen;
+        for (Point p : set_points()) seen[{p.y, p.x}] = code_at(p);
+        std::erase_if(codes, [](const auto& entry) { return entry.second == 0; });
+        EXPECT_EQ(seen, codes);
     }
     std::uint64_t bells() { return f.machine().bells(); }
 
@@ -248,7 +259,10 @@ TEST_F(EditScreen, SpaceHeldInLineModeConfirmsOnePointWhenItIsReleased) {
         EXPECT_EQ(state().points_needed, 2);
         EXPECT_EQ(pen(PEN_PREVIOUS).x, 160);
         EXPECT_EQ(pen(PEN_NEWEST).x, 170);
-        expect_cross_hairs_at({{170, 100}});
+        // The line in colour 1, and the cursor at its end; no marker is left.
+        std::map<std::pair<int, int>, int> line;
+        for (int x = 160; x <= 170; ++x) line[{100, x}] = 1;
+        expect_picture(line, {{170, 100}});
     });
     run();
 }
@@ -272,7 +286,8 @@ TEST_F(EditScreen, ConfirmingBothPointsOfALineWithoutMovingLeavesOnlyTheCursor) 
     at(400, [&] {
         EXPECT_EQ(state().current_mode, MODE_BOX);
         EXPECT_EQ(state().points_needed, 2);
-        expect_cross_hairs_at({{160, 100}});
+        // A box of no size is the one point, under the cursor.
+        expect_picture({{{100, 160}, 1}}, {{160, 100}});
     });
     run();
 }

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "raster/raster_fixture.h"
+#include "support/raster_fixture.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "raster/brush.h"
-#include "raster/raster_fixture.h"
+#include "support/raster_fixture.h"
 
 namespace {
 

@@ -1,0 +1,17 @@
+#pragma once
+// The figure modes of the edit screen: Dot, Line, Box and Circle, each in a
+// normal form and, with Repeat, a chained one (lines end to end, boxes on one
+// corner, circles about one centre). The edit loop calls a handler once the
+// mode's points are in, with the shapes off the picture; the handler draws,
+// puts the cursor back and says how many points the next figure needs.
+
+#include "control/context.h"
+
+namespace chroma {
+
+void dot_handler(Context& ctx);
+void line_handler(Context& ctx);
+void box_handler(Context& ctx);
+void circle_handler(Context& ctx);
+
+}  // namespace chroma
