@@ -11,6 +11,7 @@
 #include "input/device_config.h"
 #include "input/input_poll.h"
 #include "modes/edit_keys.h"
+#include "modes/text_mode.h"
 #include "platform/cpu.h"
 #include "raster/brush.h"
 #include "raster/pen_record.h"
@@ -44,7 +45,7 @@ constexpr std::array<ModeSetUp, EDIT_MODE_COUNT> MODE_SET_UPS{
     set_up_own_points,       // Line
     set_up_own_points,       // Box
     set_up_own_points,       // Circle
-    set_up_own_points,       // Text
+    setup_text_grid,         // Text
     set_up_own_points,       // Paint
     set_up_own_points,       // Repaint
     set_up_block_selection,  // Copy
@@ -72,7 +73,7 @@ constexpr std::array<ModeHandler, EDIT_MODE_COUNT> MODE_HANDLERS{
     collect_points_again,  // Line
     collect_points_again,  // Box
     collect_points_again,  // Circle
-    collect_points_again,  // Text
+    text_handler,          // Text
     collect_points_again,  // Paint
     collect_points_again,  // Repaint
     collect_points_again,  // Copy
@@ -204,10 +205,20 @@ void move_cursor_to_pad(Context& ctx) {
     toggle_marker(ctx, PEN_LIVE);
 }
 
+// Text mode's direction keys move the cursor a whole character cell a pass.
+void step_cursor_by_cell(Context& ctx, std::uint8_t direction) {
+    hide_cursor(ctx, PEN_LIVE);
+    step_text_cell(ctx, PEN_LIVE, direction);
+    toggle_marker(ctx, PEN_LIVE);
+}
+
+// The joystick and the pad move the cursor point by point in every mode.
 void move_cursor(Context& ctx) {
     EditorState& s = ctx.state;
     if (s.device_active == FLAG_OFF) {
-        if (s.key_direction != DIRECTION_NONE) step_cursor(ctx, s.key_direction);
+        if (s.key_direction == DIRECTION_NONE) return;
+        if (s.current_mode == MODE_TEXT) step_cursor_by_cell(ctx, s.key_direction);
+        else step_cursor(ctx, s.key_direction);
         return;
     }
     if (device_config_of(ctx).device_type != DEVICE_JOYSTICK) {
