@@ -45,6 +45,9 @@ inline constexpr std::uint16_t START_PROGRAM_ENTRY = 0x0100;
 inline constexpr std::uint16_t EDITOR_KEYBOARD_ISR_ENTRY = 0x0200;
 inline constexpr std::uint16_t RESIDENT_KEYBOARD_ISR_ENTRY = 0x0280;
 inline constexpr std::uint16_t CLOCK_TICK_ENTRY = 0x0300;
+// The font Text mode draws with (5,763 bytes, the contents of a font file),
+// put there by the program file and replaced by loading a font file.
+inline constexpr std::uint16_t FONT_OFFSET = 0x1000;
 
 // Offsets in the data area: the state record first, a work buffer for texts
 // (DOS prints '$'-terminated texts from memory) at its end.

@@ -28,6 +28,13 @@ platform::FarPtr code_area_address(const Context& ctx, std::uint16_t offset) {
     return {program_code_segment(ctx), offset};
 }
 
+static_assert(layout::FONT_OFFSET % 16 == 0 && layout::FONT_OFFSET + FONT_BYTES <= layout::CODE_AREA_BYTES,
+              "the font lies whole in the code area, at a paragraph");
+
+Font& font_of(Context& ctx) {
+    return platform::memory::object_at<Font>(ctx.pc, code_area_address(ctx, layout::FONT_OFFSET));
+}
+
 platform::FarPtr command_tail_address(const Context& ctx, std::uint16_t i) {
     return {program_segment_prefix(ctx), static_cast<std::uint16_t>(layout::PSP_COMMAND_TAIL + i)};
 }

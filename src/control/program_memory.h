@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "control/context.h"
+#include "state/font.h"
 
 namespace chroma {
 
@@ -19,6 +20,9 @@ Context context_at(platform::Pc& pc, std::uint16_t data_segment);
 std::uint16_t program_segment_prefix(const Context& ctx);
 std::uint16_t program_code_segment(const Context& ctx);
 platform::FarPtr code_area_address(const Context& ctx, std::uint16_t offset);
+
+// The font in the code area: the built-in one, or the one last loaded.
+Font& font_of(Context& ctx);
 
 // Character i (from 0) of the command tail in the program segment prefix.
 platform::FarPtr command_tail_address(const Context& ctx, std::uint16_t i);

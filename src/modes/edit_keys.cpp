@@ -4,6 +4,7 @@
 
 #include "control/continuation.h"
 #include "input/cursor.h"
+#include "modes/text_mode.h"
 #include "raster/pen_record.h"
 #include "raster/video_mode.h"
 #include "state/edit_modes.h"
@@ -54,8 +55,8 @@ static_assert(EDIT_KEY_ACTIONS.size() == EDIT_KEY_LIST.size());
 static_assert(EDIT_KEY_LIST[MODE_ZOOM] == MODE_LETTERS[MODE_ZOOM] && EDIT_KEY_LIST[MODE_DOT] == MODE_LETTERS[MODE_DOT],
               "a mode letter's index is its mode");
 
-// Until Text mode has its font, a typed character is only reported in typed_char.
-void type_character(Context&) {}
+// Text mode: the character typed in this poll goes into the picture at the cursor.
+void type_character(Context& ctx) { draw_character(ctx, ctx.state.typed_char); }
 
 }  // namespace
 

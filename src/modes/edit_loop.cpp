@@ -13,6 +13,7 @@
 #include "modes/edit_keys.h"
 #include "modes/figure_modes.h"
 #include "modes/paint.h"
+#include "modes/text_mode.h"
 #include "platform/cpu.h"
 #include "raster/brush.h"
 #include "raster/pen_record.h"
@@ -46,7 +47,7 @@ constexpr std::array<ModeSetUp, EDIT_MODE_COUNT> MODE_SET_UPS{
     set_up_own_points,       // Line
     set_up_own_points,       // Box
     set_up_own_points,       // Circle
-    set_up_own_points,       // Text
+    setup_text_grid,         // Text
     set_up_own_points,       // Paint
     set_up_own_points,       // Repaint
     set_up_block_selection,  // Copy
@@ -74,7 +75,7 @@ constexpr std::array<ModeHandler, EDIT_MODE_COUNT> MODE_HANDLERS{
     line_handler,          // Line
     box_handler,           // Box
     circle_handler,        // Circle
-    collect_points_again,  // Text
+    text_handler,          // Text
     paint_handler,         // Paint
     repaint_fill,          // Repaint
     collect_points_again,  // Copy
@@ -206,10 +207,20 @@ void move_cursor_to_pad(Context& ctx) {
     toggle_marker(ctx, PEN_LIVE);
 }
 
+// Text mode's direction keys move the cursor a whole character cell a pass.
+void step_cursor_by_cell(Context& ctx, std::uint8_t direction) {
+    hide_cursor(ctx, PEN_LIVE);
+    step_text_cell(ctx, PEN_LIVE, direction);
+    toggle_marker(ctx, PEN_LIVE);
+}
+
+// The joystick and the pad move the cursor point by point in every mode.
 void move_cursor(Context& ctx) {
     EditorState& s = ctx.state;
     if (s.device_active == FLAG_OFF) {
-        if (s.key_direction != DIRECTION_NONE) step_cursor(ctx, s.key_direction);
+        if (s.key_direction == DIRECTION_NONE) return;
+        if (s.current_mode == MODE_TEXT) step_cursor_by_cell(ctx, s.key_direction);
+        else step_cursor(ctx, s.key_direction);
         return;
     }
     if (device_config_of(ctx).device_type != DEVICE_JOYSTICK) {

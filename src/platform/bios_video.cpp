@@ -1,5 +1,9 @@
 #include "platform/bios_video.h"
 
+#include <tuple>
+#include <type_traits>
+
+#include "machine/cga_font.h"
 #include "machine/machine.h"
 
 namespace platform::bios_video {
@@ -68,6 +72,12 @@ void teletype(Pc& pc, std::uint8_t character) {
         r.set_al(character);
         r.set_bh(0);
     });
+}
+
+std::span<const std::uint8_t, GRAPHICS_CHARACTER_COUNT * GRAPHICS_GLYPH_BYTES> graphics_character_set() {
+    static_assert(std::tuple_size_v<std::remove_const_t<decltype(machine::CGA_FONT)>> >= GRAPHICS_CHARACTER_COUNT * GRAPHICS_GLYPH_BYTES);
+    return std::span<const std::uint8_t, GRAPHICS_CHARACTER_COUNT * GRAPHICS_GLYPH_BYTES>(
+        machine::CGA_FONT.data(), GRAPHICS_CHARACTER_COUNT * GRAPHICS_GLYPH_BYTES);
 }
 
 }  // namespace platform::bios_video

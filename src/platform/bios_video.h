@@ -1,7 +1,9 @@
 #pragma once
 // The BIOS video service, INT 10h.
 
+#include <cstddef>
 #include <cstdint>
+#include <span>
 
 #include "platform/pc.h"
 
@@ -24,5 +26,13 @@ void write_character(Pc& pc, std::uint8_t character, std::uint8_t attribute, std
 void set_background(Pc& pc, std::uint8_t colour);                                // AH=0B, BH=0
 void set_palette(Pc& pc, std::uint8_t palette);                                  // AH=0B, BH=1
 void teletype(Pc& pc, std::uint8_t character);                                   // AH=0E, page 0
+
+// The character set the BIOS draws the graphics modes' characters with, as its
+// ROM holds it at F000:FA6E: characters 0x00..0x7F, 8 bytes each, the top row
+// first, the most significant bit the leftmost point. It is the same set as
+// the text screen's for those codes.
+inline constexpr std::size_t GRAPHICS_CHARACTER_COUNT = 128;
+inline constexpr std::size_t GRAPHICS_GLYPH_BYTES = 8;
+std::span<const std::uint8_t, GRAPHICS_CHARACTER_COUNT * GRAPHICS_GLYPH_BYTES> graphics_character_set();
 
 }  // namespace platform::bios_video

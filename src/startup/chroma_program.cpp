@@ -1,6 +1,9 @@
 #include "startup/chroma_program.h"
 
+#include <cstring>
+
 #include "control/memory_layout.h"
+#include "startup/built_in_font.h"
 #include "startup/keyboard_handlers.h"
 #include "startup/menu_clock.h"
 #include "startup/start_program.h"
@@ -15,6 +18,10 @@ platform::ProgramDefinition chroma_program(const DeviceConfig& device) {
     p.name = PROGRAM_FILE_NAME;
     auto block = device_config_bytes(device);
     p.load_image.assign(block.begin(), block.end());
+    // Zeros from the device block up to the font, which ends the image.
+    const Font font = built_in_font();
+    p.load_image.resize(layout::FONT_OFFSET + sizeof font);
+    std::memcpy(p.load_image.data() + layout::FONT_OFFSET, &font, sizeof font);
     p.load_paragraphs = layout::LOAD_PARAGRAPHS;
     p.min_extra_paragraphs = 0;
     p.max_extra_paragraphs = 0xFFFF;
