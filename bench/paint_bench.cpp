@@ -11,50 +11,24 @@
 #include <cstdint>
 #include <vector>
 
-#include "control/context.h"
-#include "frontend/headless/headless_host.h"
-#include "machine/pc.h"
 #include "modes/paint.h"
-#include "platform/memory.h"
+#include "program_on_a_pc.h"
 #include "raster/pen_record.h"
-#include "state/editor_state.h"
 
 namespace {
 
 constexpr int WIDTH = 320, HEIGHT = 200;
-constexpr platform::FarPtr STATE_ADDRESS{0x2000, 0};
-
-chroma::EditorState& place_state(platform::Pc pc) {
-    return platform::memory::construct_at<chroma::EditorState>(pc, STATE_ADDRESS);
+// The empty picture, the cursor on its centre, and Paint.
+void paint_from_the_centre(bench_support::ProgramOnAPc& pc) {
+    pc.clear_picture();
+    chroma::place_pen(pc.context(), chroma::PEN_LIVE, 160, 100);
+    chroma::paint_handler(pc.context());
 }
 
-// A virtual PC with the editor's record in free memory and the picture cleared.
-class PaintedPc {
-public:
-    PaintedPc()
-        : host_({}), pc_(host_, {}), ctx_{platform::Pc(pc_.machine()), place_state(platform::Pc(pc_.machine())), STATE_ADDRESS} {
-        ctx_.state.current_colour = 1;
-    }
-
-    // The empty picture, the cursor on its centre, and Paint.
-    void paint_from_the_centre() {
-        auto screen = pc_.machine().memory().frame_buffer();
-        std::fill(screen.begin(), screen.end(), std::uint8_t{0});
-        chroma::place_pen(ctx_, chroma::PEN_LIVE, 160, 100);
-        chroma::paint_handler(ctx_);
-    }
-    std::uint8_t first_byte() { return pc_.machine().memory().frame_buffer()[0]; }
-
-private:
-    frontend::HeadlessHost host_;
-    machine::VirtualPc pc_;
-    chroma::Context ctx_;
-};
-
 void BM_PaintTheEmptyPictureFromTheCentre(benchmark::State& state) {
-    PaintedPc pc;
+    bench_support::ProgramOnAPc pc;
     for (auto _ : state) {
-        pc.paint_from_the_centre();
+        paint_from_the_centre(pc);
         benchmark::DoNotOptimize(pc.first_byte());
     }
     state.SetItemsProcessed(state.iterations() * WIDTH * HEIGHT);

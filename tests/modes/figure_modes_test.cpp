@@ -213,3 +213,31 @@ TEST_F(FigureModes, ACircleWithFillHasItsInsidePaintedUnlessTheCentreIsOfNoLower
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(FigureModes, DotsOfOnePadStrokeAreJoinedByLinesAndTheKeyboardsAreNot) {
+    // With the pad: the first point of a stroke is a dot, the next ones are
+    // lines from the point before.
+    state().pad_x = 30;
+    state().pad_y = 40;
+    state().stroke_open = FLAG_OFF;
+    confirmed({0, 0}, {30, 40});
+    dot_handler(ctx());
+    EXPECT_EQ(state().stroke_open, FLAG_ON);
+    confirmed({30, 40}, {40, 40});
+    dot_handler(ctx());
+    EXPECT_EQ(state().points_needed, 1) << "Dot asks for one point, not the line's two";
+    EXPECT_EQ(drawn_without_shapes(), rectangle(30, 40, 40, 40));
+
+    // The keyboard's dots stay apart, and no stroke is opened.
+    fill_picture(0);
+    state().pad_x = NONE_WORD;
+    state().stroke_open = FLAG_ON;
+    confirmed({30, 40}, {40, 40});
+    dot_handler(ctx());
+    EXPECT_EQ(state().stroke_open, FLAG_OFF);
+    EXPECT_EQ(drawn_without_shapes(), (PointSet{{40, 40}}));
+}
+
+}  // namespace
