@@ -15,6 +15,7 @@
 
 #include "raster/figures.h"
 #include "raster/pen_record.h"
+#include "support/menu_page.h"
 #include "support/program_fixture.h"
 
 namespace {
@@ -61,10 +62,13 @@ TEST(ChromaCli, StandAloneGoesFromTheBannerToTheMenuWithAClearedPicture) {
         for (int x = 0; x < 80; ++x) banner += mid[(y % 2) * 0x2000 + (y / 2) * 80 + x] != 0;
     EXPECT_GT(banner, 50);
     EXPECT_GT(bytes_of("mid.png").size(), 100u);
-    // Then the menu's text page; below its top row (the clock's) it is blank.
+    // Then the menu, cell by cell and attribute by attribute, with the
+    // settings of a new picture.
+    EXPECT_EQ(testing_support::page_differences(testing_support::MenuPage{}, end.data()), "");
     auto lines = lines_of("t.txt");
     ASSERT_EQ(lines.size(), 25u);
-    for (std::size_t row = 1; row < lines.size(); ++row) EXPECT_EQ(lines[row], std::string(80, ' ')) << row;
+    EXPECT_EQ(trimmed(lines[3]), "    D  Dot (Draw)       Y  CopY          L  Load Picture        P  Patterns");
+    EXPECT_NE(lines[15].find("Current Mode is  Dot "), std::string::npos) << lines[15];
 }
 
 namespace {

@@ -15,7 +15,8 @@ namespace layout = chroma::layout;
 namespace {
 
 constexpr std::uint8_t CTRL = 0x1D, ALT = 0x38, KP_PLUS = 0x4E, LEFT_SHIFT = 0x2A, EQUALS = 0x0D, DEL = 0x53,
-                       RIGHT = 0x4D, NUM_LOCK = 0x45, SCROLL_LOCK = 0x46, ESC = 0x01;
+                       RIGHT = 0x4D, NUM_LOCK = 0x45, SCROLL_LOCK = 0x46, ESC = 0x01,
+                       Y = 0x15;
 constexpr machine::FarAddr BIOS_KEYBOARD_ISR{0xF000, 0xE987};
 constexpr machine::FarAddr BIOS_IRET{0xF000, 0xFF53};
 
@@ -39,11 +40,12 @@ protected:
         f.tap_at(ms, EQUALS);
         f.release_at(ms, LEFT_SHIFT);
     }
-    // "+" to the menu, then the menu's way to the end, which for a resident
+    // "+" to the menu, then the menu's End, confirmed, which for a resident
     // copy is the return to HOST.
     void leave_editor_at(std::int64_t ms) {
         type_plus_at(ms);
         f.tap_at(ms + 100, ESC);
+        f.tap_at(ms + 150, Y);
     }
     void hot_key_at(std::int64_t ms) {
         f.press_at(ms, CTRL);
@@ -137,12 +139,13 @@ TEST_F(ResidentCopy, TheHotKeyWorksInEveryOrderWithRepeats) {
         for (std::uint8_t k : keys) g.release_at(1500, k);
         // With keypad Plus held first its repeats queue "+" keys, which take the
         // editor to the menu and back again: whichever screen is up at 2 s,
-        // "+" and Esc twice end at the menu's way out.
-        for (std::int64_t ms : {2000, 2200}) {
+        // "+", Esc and Y twice end at the menu's End, confirmed.
+        for (std::int64_t ms : {2000, 2300}) {
             g.press_at(ms, LEFT_SHIFT);
             g.tap_at(ms, EQUALS);
             g.release_at(ms, LEFT_SHIFT);
             g.tap_at(ms + 100, ESC);
+            g.tap_at(ms + 200, Y);
         }
         g.run("HOST", "");
         // Only an activation fills in the interrupted program's registers.
@@ -242,6 +245,7 @@ TEST_F(ResidentCopy, EscWhileArmedLeavesForTheMenuAtOnce) {
         EXPECT_EQ(state().esc_abort_armed, chroma::FLAG_OFF);
     });
     f.tap_at(700, ESC);
+    f.tap_at(750, Y);
     at(800, [&] { EXPECT_TRUE(resident_waiting()); });
     f.run("HOST", "");
 }

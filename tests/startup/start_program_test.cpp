@@ -70,7 +70,7 @@ TEST(StartProgram, StandAloneShowsItsBannerThenTheMenuWithAClearedPictureAndTheD
 
     // The menu is up, in 80 x 25 text mode, waiting for its keys.
     EXPECT_EQ(f.machine().memory().read8(0x449), 3);
-    for (int row = 1; row < 25; ++row) EXPECT_EQ(text_line(f.machine(), row), "") << "row " << row << " (trimmed)";
+    EXPECT_EQ(text_line(f.machine(), 15), "  \u2588\u2588\u2588    Picture!      <--  Undo Last Op.  Current Mode is  Dot");
     ASSERT_TRUE(f.chroma_copies().empty());  // not resident: the copy still runs
     const machine::ArenaBlock* block = nullptr;
     auto arena = f.pc().dos().arena();

@@ -1,0 +1,2 @@
+#include "menu/print_picture.h"
+namespace chroma { void print_picture(Context&) {} }

@@ -1,0 +1,3 @@
+#pragma once
+#include "control/context.h"
+namespace chroma { void print_picture(Context& ctx); }
