@@ -314,3 +314,10 @@ TEST(ChromaCli, DotsLaidWhileSpaceIsHeldAreOnePointApart) {
     while (points.count({end + 1, 100}) && points[{end + 1, 100}] != 3) ++end;
     EXPECT_GE(end - 160, 4) << "a dot every pass, one point apart";
 }
+
+TEST(ChromaCli, PlusGoesBetweenTheMenuAndTheEditScreenAndThePictureComesAlong) {
+    std::ofstream(scratch_folder() / "between.script") << edit_script("confirm\ntype +\ndump-vram menu.bin\ntype +");
+    ASSERT_EQ(run("--headless --script between.script --dump-vram edit.bin"), 0);
+    EXPECT_EQ(testing_support::page_differences(testing_support::MenuPage{}, bytes_of("menu.bin").data()), "");
+    EXPECT_EQ(set_points_of(bytes_of("edit.bin")), with_cursor({{160, 100}}, 160, 100)) << "the dot, and the cursor on it";
+}
