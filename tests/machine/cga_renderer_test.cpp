@@ -230,6 +230,21 @@ TEST_P(CgaHiddenCursor, ShowsNoCursor) {
     set_cursor(GetParam().location, GetParam().start, GetParam().end);
     Frame f = render({.cursor_visible = true});
     for (const Rgb& p : f.pixels) ASSERT_EQ(p, BLACK);
+    EXPECT_FALSE(machine::blinking_shows(memory, cga)) << "the blink counters' turns change nothing";
+}
+
+TEST_F(CgaRenderer, BlinkingShowsWithACursorOnThePageOrABlinkingCharacterWhileBlinkIsOn) {
+    cga.write_mode(TEXT_80);
+    for (int cell = 0; cell < 2000; ++cell) poke(cell * 2 + 1, 0x07);
+    EXPECT_FALSE(machine::blinking_shows(memory, cga));
+    put_cell(24, 79, 'A', 0x87);
+    EXPECT_TRUE(machine::blinking_shows(memory, cga));
+    cga.write_mode(TEXT_80 & ~machine::cga_mode::BLINK);
+    EXPECT_FALSE(machine::blinking_shows(memory, cga)) << "with blinking off bit 7 is a bright background";
+    set_cursor(1999, 6, 7);
+    EXPECT_TRUE(machine::blinking_shows(memory, cga));
+    cga.write_mode(machine::cga_mode::GRAPHICS | machine::cga_mode::VIDEO_ON);
+    EXPECT_FALSE(machine::blinking_shows(memory, cga));
 }
 
 INSTANTIATE_TEST_SUITE_P(Cursor, CgaHiddenCursor,

@@ -17,7 +17,7 @@ void PictureRefresh::update(const machine::Machine& machine, WindowDisplay& disp
     read_adapter(machine, now, current_);
     bool text = text_mode(current_.mode);
     display.show_place_in_title(text ? "menu" : "edit screen");
-    machine::Ticks blink = text ? next_blink_change(now) : machine::TICKS_NEVER;
+    machine::Ticks blink = current_.blinking_shows ? next_blink_change(now) : machine::TICKS_NEVER;
 
     if (anything_shown_ && current_ == shown_) {
         next_update_ = blink;
@@ -45,7 +45,9 @@ void PictureRefresh::read_adapter(const machine::Machine& machine, machine::Tick
     for (std::uint8_t r = 0; r < state.crtc.size(); ++r) state.crtc[r] = machine.cga().crtc(r);
     state.mode = machine.cga().mode();
     state.colour = machine.cga().colour();
-    state.blink = text_mode(state.mode) ? machine::blink_phase_at(machine::microseconds_from_ticks(now)) : machine::BlinkPhase{};
+    // Where nothing blinks, the blink counters' turns change nothing to show.
+    state.blinking_shows = machine::blinking_shows(machine.memory(), machine.cga());
+    state.blink = state.blinking_shows ? machine::blink_phase_at(machine::microseconds_from_ticks(now)) : machine::BlinkPhase{};
 }
 
 bool PictureRefresh::AdapterState::operator==(const AdapterState& other) const {

@@ -32,6 +32,7 @@ private:
         std::array<std::uint8_t, 18> crtc{};
         std::uint8_t mode = 0, colour = 0;
         machine::BlinkPhase blink;
+        bool blinking_shows = false;
         bool operator==(const AdapterState& other) const;
     };
 

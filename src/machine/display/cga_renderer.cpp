@@ -100,9 +100,11 @@ CellColours cell_colours(std::uint8_t attr, bool blink_enabled, BlinkPhase phase
     return {CGA_COLOURS[attr & attribute::FOREGROUND], CGA_COLOURS[background], !blinking || phase.characters_visible};
 }
 
+int text_columns(const Cga& cga) { return (cga.mode() & cga_mode::TEXT_80_COLUMNS) ? 80 : 40; }
+
 void render_text(const Memory& memory, const Cga& cga, BlinkPhase phase, Frame& frame) {
     std::uint8_t mode = cga.mode();
-    int columns = (mode & cga_mode::TEXT_80_COLUMNS) ? 80 : 40;
+    int columns = text_columns(cga);
     int cell_width = Frame::WIDTH / columns;
     int point_width = cell_width / 8;
     std::uint16_t start = cga.start_address() & ADDRESS_MASK;
@@ -176,5 +178,18 @@ void render_two_colours(const Memory& memory, const Cga& cga, Frame& frame) {
 }
 
 }  // namespace
+
+bool blinking_shows(const Memory& memory, const Cga& cga) {
+    const std::uint8_t mode = cga.mode();
+    if (!(mode & cga_mode::VIDEO_ON) || (mode & cga_mode::GRAPHICS)) return false;
+    const std::uint16_t start = cga.start_address() & ADDRESS_MASK;
+    const int cells = ROWS * text_columns(cga);
+    const int cursor_cell = (cga.cursor_location() - start) & ADDRESS_MASK;
+    if (cursor_cell < cells && cga.crtc(crtc::CURSOR_START) < 0x20) return true;
+    if (!(mode & cga_mode::BLINK)) return false;
+    for (int cell = 0; cell < cells; ++cell)
+        if (frame_byte(memory, ((start + cell) & ADDRESS_MASK) * 2u + 1) & attribute::BLINK) return true;
+    return false;
+}
 
 }  // namespace machine

@@ -40,4 +40,9 @@ BlinkPhase blink_phase_at(std::int64_t microseconds);
 
 Frame render_frame(const Memory& memory, const Cga& cga, BlinkPhase phase = {});
 
+// Whether the blink counters can change what the text page shows: a cursor
+// on the page that is switched on, or, with blinking on, a character with the
+// blink bit. In graphics nothing blinks.
+bool blinking_shows(const Memory& memory, const Cga& cga);
+
 }  // namespace machine
