@@ -22,6 +22,11 @@ void point_ds_dx(Pc& pc, FarPtr at) {
 
 }  // namespace
 
+void display_character(Pc& pc, std::uint8_t character) {
+    pc.machine().cpu().set_dl(character);
+    call_dos(pc, 0x02);
+}
+
 void display_string(Pc& pc, FarPtr text) {
     point_ds_dx(pc, text);
     call_dos(pc, 0x09);
@@ -35,6 +40,16 @@ void set_transfer_address(Pc& pc, FarPtr area) {
 FarPtr transfer_address(Pc& pc) {
     Registers& r = call_dos(pc, 0x2F);
     return {r.es, r.bx};
+}
+
+Date get_date(Pc& pc) {
+    Registers& r = call_dos(pc, 0x2A);
+    return {r.cx, r.dh(), r.dl()};
+}
+
+TimeOfDay get_time(Pc& pc) {
+    Registers& r = call_dos(pc, 0x2C);
+    return {r.ch(), r.cl(), r.dh(), r.dl()};
 }
 
 void stay_resident(Pc& pc, std::uint16_t psp, std::uint16_t bytes) {

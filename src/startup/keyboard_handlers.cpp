@@ -10,26 +10,12 @@
 #include "control/memory_layout.h"
 #include "control/program_memory.h"
 #include "startup/return_to_host.h"
+#include "startup/saved_registers.h"
 #include "startup/start_program.h"
 
 namespace chroma {
 
 namespace {
-
-// What a handler saves on entry and puts back before it returns.
-struct SavedRegisters {
-    std::uint16_t ax, bx, cx, dx, si, di, bp, ds, es;
-};
-
-SavedRegisters save_registers(platform::Pc& pc) {
-    const platform::Registers& r = platform::cpu::registers(pc);
-    return {r.ax, r.bx, r.cx, r.dx, r.si, r.di, r.bp, r.ds, r.es};
-}
-
-void restore_registers(platform::Pc& pc, const SavedRegisters& s) {
-    platform::Registers& r = platform::cpu::registers(pc);
-    r.ax = s.ax, r.bx = s.bx, r.cx = s.cx, r.dx = s.dx, r.si = s.si, r.di = s.di, r.bp = s.bp, r.ds = s.ds, r.es = s.es;
-}
 
 // Passes the key to the handler that was installed before the program, which
 // reads and acknowledges it itself.
