@@ -75,10 +75,6 @@ void draw_time(Context& ctx, const DateAndTime& at) {
 // DOS, so the clock's own calls of DOS cannot overlap one of the foreground's.
 bool menu_waits_for_key(const EditorState& s) { return s.edit_screen_active == FLAG_OFF && s.key_wait_depth != 0; }
 
-void pass_tick_on(Context& ctx) {
-    platform::cpu::chain_interrupt(ctx.pc, platform::FarPtr::from_dword(ctx.state.saved_timer_vector));
-}
-
 // Drawn with interrupts enabled, so that keys are not held up. Meanwhile the
 // tick vector names the saved handler: a tick that comes before this one is
 // done goes there and cannot enter the clock a second time.
@@ -110,12 +106,11 @@ DateAndTime get_date_time(platform::Pc& pc) {
     return {date.year, date.month, date.day, time.hour, time.minute, time.second, time.hundredths};
 }
 
-// The handler that was there before gets every tick first, as it would
-// without the editor.
+// The tick is not passed on: while the editor has the machine, the handler
+// that was there before gets only a tick that comes while the clock draws.
 void clock_tick(platform::Pc& pc) {
     const SavedRegisters saved = save_registers(pc);
     Context ctx = context_from_code(pc);
-    pass_tick_on(ctx);
     if (menu_waits_for_key(ctx.state)) draw_clock(ctx);
     else platform::cpu::enable_interrupts(pc);  // a key that came meanwhile is taken now
     restore_registers(pc, saved);

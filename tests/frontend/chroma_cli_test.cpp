@@ -50,7 +50,8 @@ std::string trimmed(std::string s) { return s.erase(s.find_last_not_of(' ') + 1)
 }  // namespace
 
 TEST(ChromaCli, StandAloneGoesFromTheBannerToTheMenuWithAClearedPicture) {
-    std::ofstream(scratch_folder() / "banner.script") << "wait 1s\nscreenshot mid.png\ndump-vram mid.bin\n"
+    std::ofstream(scratch_folder() / "banner.script") << "clock 2026-12-22 13:45:07\n"
+                                                      << "wait 1s\nscreenshot mid.png\ndump-vram mid.bin\n"
                                                       << "wait 3s\n";
     ASSERT_EQ(run("--headless --script banner.script --dump-vram v.bin --dump-text t.txt"), 0);
     auto mid = bytes_of("mid.bin"), end = bytes_of("v.bin");
@@ -63,8 +64,12 @@ TEST(ChromaCli, StandAloneGoesFromTheBannerToTheMenuWithAClearedPicture) {
     EXPECT_GT(banner, 50);
     EXPECT_GT(bytes_of("mid.png").size(), 100u);
     // Then the menu, cell by cell and attribute by attribute, with the
-    // settings of a new picture.
-    EXPECT_EQ(testing_support::page_differences(testing_support::MenuPage{}, end.data()), "");
+    // settings of a new picture and the clock running from the time the script set.
+    testing_support::MenuPage menu;
+    const std::string seconds(1, static_cast<char>(end[69 * 2 + 14]));
+    menu.clock("December  22, 2026     ", "01:45:1" + seconds + " PM");
+    EXPECT_EQ(testing_support::page_differences(menu, end.data(), testing_support::Clock::compared), "");
+    EXPECT_TRUE(seconds >= "0" && seconds <= "1") << "the clock is drawn every second: " << seconds;
     auto lines = lines_of("t.txt");
     ASSERT_EQ(lines.size(), 25u);
     EXPECT_EQ(trimmed(lines[3]), "    D  Dot (Draw)       Y  CopY          L  Load Picture        P  Patterns");

@@ -114,6 +114,12 @@ public:
         for (int c = 0; c < 8; ++c) put(24, 10 * c + 7, 0x07, marks[precedence[c]]);
     }
 
+    // The clock's date from column 0 and its time from column 69, in the title bar.
+    void clock(std::string_view date, std::string_view time) {
+        put(0, 0, 0x1F, date);
+        put(0, 69, 0x1F, time);
+    }
+
     Cell at(int row, int column) const { return cells_[row][column]; }
 
 private:
@@ -125,13 +131,19 @@ private:
     std::array<std::array<Cell, COLUMNS>, ROWS> cells_{};
 };
 
-// Rows `first`..`last` of a text page (character, attribute, character, ...)
-// that differ from the expected page, one line each, for a readable failure.
-inline std::string page_differences(const MenuPage& expected, const std::uint8_t* page, int first = 0, int last = 24,
-                                    int first_column = 0) {
+// Where the clock writes on the title bar: the date from column 0 (at most
+// 24 cells), the time from column 69.
+inline bool clock_cell(int row, int column) { return row == 0 && (column < 24 || column >= 69); }
+
+enum class Clock { compared, ignored };
+
+// The cells of a text page (character, attribute, character, ...) that differ
+// from the expected page, one line each, for a readable failure.
+inline std::string page_differences(const MenuPage& expected, const std::uint8_t* page, Clock clock = Clock::ignored) {
     std::string out;
-    for (int row = first; row <= last; ++row)
-        for (int column = first_column; column < MenuPage::COLUMNS; ++column) {
+    for (int row = 0; row < MenuPage::ROWS; ++row)
+        for (int column = 0; column < MenuPage::COLUMNS; ++column) {
+            if (clock == Clock::ignored && clock_cell(row, column)) continue;
             const Cell want = expected.at(row, column);
             const Cell got{page[row * 160 + column * 2], page[row * 160 + column * 2 + 1]};
             if (want != got)
