@@ -32,6 +32,31 @@ void display_string(Pc& pc, FarPtr text) {
     call_dos(pc, 0x09);
 }
 
+void buffered_input(Pc& pc, FarPtr buffer) {
+    point_ds_dx(pc, buffer);
+    call_dos(pc, 0x0A);
+}
+
+std::uint8_t search_first(Pc& pc, FarPtr control_block) {
+    point_ds_dx(pc, control_block);
+    return call_dos(pc, 0x11).al();
+}
+
+std::uint8_t search_next(Pc& pc, FarPtr control_block) {
+    point_ds_dx(pc, control_block);
+    return call_dos(pc, 0x12).al();
+}
+
+std::uint8_t parse_file_name(Pc& pc, FarPtr text, FarPtr control_block, std::uint8_t options) {
+    Registers& r = pc.machine().cpu();
+    r.ds = text.segment;
+    r.si = text.offset;
+    r.es = control_block.segment;
+    r.di = control_block.offset;
+    r.set_al(options);
+    return call_dos(pc, 0x29).al();
+}
+
 void set_transfer_address(Pc& pc, FarPtr area) {
     point_ds_dx(pc, area);
     call_dos(pc, 0x1A);

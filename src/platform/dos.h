@@ -11,6 +11,24 @@ namespace platform::dos {
 
 void display_character(Pc& pc, std::uint8_t character);  // 0x02
 void display_string(Pc& pc, FarPtr text);                // 0x09, up to '$'
+// 0x0A: the buffer's first byte is the most characters it takes, the carriage
+// return included; DOS puts the count typed (without it) in the second byte
+// and the line after it, with its own line editing and echo.
+void buffered_input(Pc& pc, FarPtr buffer);
+
+// 0x11, 0x12: the first and the next directory entry matching the control
+// block; each found entry lands in the transfer area as an unopened control
+// block. AL 0 found, 0xFF no more.
+std::uint8_t search_first(Pc& pc, FarPtr control_block);
+std::uint8_t search_next(Pc& pc, FarPtr control_block);
+
+// 0x29: parses a file name from DS:SI into the control block at ES:DI under
+// the options in AL. AL 0 valid, 1 wildcards in it, 0xFF no such drive.
+inline constexpr std::uint8_t PARSE_KEEP_DRIVE = 0x02;  // a name without a drive letter keeps the block's drive
+inline constexpr std::uint8_t PARSE_VALID = 0x00;
+inline constexpr std::uint8_t PARSE_WILDCARDS = 0x01;
+inline constexpr std::uint8_t PARSE_NO_SUCH_DRIVE = 0xFF;
+std::uint8_t parse_file_name(Pc& pc, FarPtr text, FarPtr control_block, std::uint8_t options);
 
 void set_transfer_address(Pc& pc, FarPtr area);  // 0x1A
 FarPtr transfer_address(Pc& pc);                 // 0x2F

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <span>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -41,7 +42,9 @@ inline constexpr std::uint16_t PAGE_BYTES = 80 * 25 * 2;
 
 class TextModeTest : public ::testing::Test {
 protected:
-    TextModeTest() { platform::bios_video::set_mode(pc(), platform::bios_video::MODE_TEXT_80X25); }
+    explicit TextModeTest(machine::DosConfig dos = {}) : program(std::move(dos)) {
+        platform::bios_video::set_mode(pc(), platform::bios_video::MODE_TEXT_80X25);
+    }
 
     chroma::Context& ctx() { return program.context(); }
     platform::Pc& pc() { return program.context().pc; }

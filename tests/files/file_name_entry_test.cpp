@@ -1,0 +1,253 @@
+// The file name entry on the menu's text page, with drives A and B mapped to
+// folders of the test's own, keys typed on the virtual clock, and the page
+// read cell by cell.
+
+#include "files/file_name_entry.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <string>
+
+#include <unistd.h>
+
+#include "control/continuation.h"
+#include "platform/dos.h"
+#include "platform/memory.h"
+#include "support/text_mode_fixture.h"
+
+namespace {
+
+using namespace chroma;
+using testing_support::key;
+using testing_support::shifted;
+using testing_support::Stroke;
+
+namespace make {
+constexpr std::uint8_t ESC = 0x01, EIGHT = 0x09, DOT = 0x34, SEMICOLON = 0x27, SLASH = 0x35, ENTER = 0x1C;
+}  // namespace make
+
+// The make code of a letter or digit on the US keyboard.
+std::uint8_t make_of(char c) {
+    static const std::string rows[] = {"1234567890", "qwertyuiop", "asdfghjkl", "zxcvbnm"};
+    static const std::uint8_t first[] = {0x02, 0x10, 0x1E, 0x2C};
+    for (int r = 0; r < 4; ++r)
+        if (auto at = rows[r].find(c); at != std::string::npos) return static_cast<std::uint8_t>(first[r] + at);
+    ADD_FAILURE() << "no key for " << c;
+    return 0;
+}
+
+// Strokes for a text of lower-case letters, digits, ".", ":", "*" and "?".
+std::vector<Stroke> strokes_of(const std::string& text) {
+    std::vector<Stroke> strokes;
+    for (char c : text) {
+        if (c == '.') strokes.push_back(key(make::DOT));
+        else if (c == ':') strokes.push_back(shifted(make::SEMICOLON));
+        else if (c == '*') strokes.push_back(shifted(make::EIGHT));
+        else if (c == '?') strokes.push_back(shifted(make::SLASH));
+        else strokes.push_back(key(make_of(c)));
+    }
+    return strokes;
+}
+
+std::filesystem::path folder_for(const std::string& name) {
+    auto folder = std::filesystem::temp_directory_path() /
+                  ("chroma-name-entry-" + std::to_string(::getpid()) + "-" +
+                   ::testing::UnitTest::GetInstance()->current_test_info()->name() + "-" + name);
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    return folder;
+}
+
+// Drives A and B, each a fresh folder of the test's own.
+struct DriveFolders {
+    std::array<std::filesystem::path, 2> folders{folder_for("a"), folder_for("b")};
+
+    machine::DosConfig dos_config() const {
+        machine::DosConfig dos;
+        dos.drives[0] = folders[0];
+        dos.drives[1] = folders[1];
+        return dos;
+    }
+};
+
+class FileNameEntry : private DriveFolders, public testing_support::TextModeTest {
+protected:
+    // The record buffer is DOS's transfer area, as start-up makes it.
+    FileNameEntry() : TextModeTest(dos_config()) {
+        platform::dos::set_transfer_address(
+            pc(), platform::memory::address_of_field(ctx().state_address, state(), state().record_buffer));
+    }
+
+    void create_file(int drive, const std::string& name) { std::ofstream(folders[drive] / name) << "x"; }
+
+    // Each stroke 10 ms after the one before, from `ms` on.
+    void type_at(std::int64_t ms, const std::vector<Stroke>& strokes) { type_later(strokes, ms); }
+    void look_at(std::int64_t ms, std::function<void()> look) {
+        at_ms(ms, [look](machine::Machine&) { look(); });
+    }
+    std::string block_name() {
+        return {reinterpret_cast<const char*>(&state().file_control_block[1]), 8};
+    }
+    std::string shown_name() { return {state().current_file_name.begin(), state().current_file_name.end()}; }
+};
+
+TEST_F(FileNameEntry, FirstOffersANonameOnDriveAAndYUsesIt) {
+    std::string question;
+    std::uint8_t name_attribute = 0;
+    look_at(5, [&] {
+        question = text_at({18, 5}, 63);
+        name_attribute = attribute_at({18, 28});
+    });
+    type_at(10, {key(make_of('y'))});
+    enter_file_name(ctx());
+    EXPECT_EQ(question, "Current File Name is : A:NONAME          Use this Name (Y/N) ? ");
+    EXPECT_EQ(name_attribute, 0x0A);
+    EXPECT_EQ(state().file_control_block[0], 1);
+    EXPECT_EQ(block_name(), "NONAME  ");
+}
+
+TEST_F(FileNameEntry, ATypedNameGivesItsDriveAndNameAndItsExtensionIsNotUsed) {
+    std::string prompt;
+    look_at(15, [&] { prompt = text_at({18, 5}, 22) + "|" + text_at({19, 3}, 26); });
+    type_at(10, {key(make_of('n'))});
+    auto typed = strokes_of("b:pic.xyz");
+    typed.push_back(key(make::ENTER));
+    type_at(30, typed);
+    enter_file_name(ctx());
+    EXPECT_EQ(prompt, "Enter New File Name : |-or- RETURN for Directory!");
+    EXPECT_EQ(state().file_control_block[0], 2);
+    EXPECT_EQ(block_name(), "PIC     ");
+    EXPECT_EQ(shown_name(), "b:pic        ");
+}
+
+TEST_F(FileNameEntry, NamesWithWildcardsOrAMissingDriveAreRefusedAndThePreviousNameStays) {
+    std::vector<std::string> errors;
+    std::vector<std::string> names_meanwhile;
+    type_at(10, {key(make_of('n'))});
+    const std::pair<const char*, std::int64_t> attempts[] = {{"pi*", 30}, {"pi?", 600}, {"q:pic", 1200}};
+    for (const auto& [text, ms] : attempts) {
+        auto typed = strokes_of(text);
+        typed.push_back(key(make::ENTER));
+        type_at(ms, typed);
+        look_at(ms + 150, [&] {
+            errors.push_back(text_at({19, 5}, 56));
+            names_meanwhile.push_back(shown_name());
+        });
+    }
+    auto last = strokes_of("ok");
+    last.push_back(key(make::ENTER));
+    type_at(1800, last);
+    const auto bells_before = bells();
+    enter_file_name(ctx());
+    ASSERT_EQ(errors.size(), 3u);
+    EXPECT_EQ(errors[0], " Filename Entry Error -  Wildcards (*?) are NOT allowed!");
+    EXPECT_EQ(errors[1], errors[0]);
+    EXPECT_EQ(errors[2].substr(0, 44), " Filename Entry Error -  No such Disk drive!");
+    for (const std::string& name : names_meanwhile) EXPECT_EQ(name, "A:NONAME     ");
+    EXPECT_EQ(bells() - bells_before, 3u);
+    EXPECT_EQ(block_name(), "OK      ");
+    EXPECT_EQ(state().file_control_block[0], 1) << "a name without a drive letter keeps the drive";
+}
+
+TEST_F(FileNameEntry, ANameWithoutADriveLetterKeepsTheDriveOfTheNameBefore) {
+    type_at(10, {key(make_of('n'))});
+    auto first = strokes_of("b:one");
+    first.push_back(key(make::ENTER));
+    type_at(30, first);
+    enter_file_name(ctx());
+    type_at(10, {key(make_of('n'))});
+    auto second = strokes_of("two");
+    second.push_back(key(make::ENTER));
+    type_at(30, second);
+    enter_file_name(ctx());
+    EXPECT_EQ(state().file_control_block[0], 2);
+    EXPECT_EQ(block_name(), "TWO     ");
+    EXPECT_EQ(shown_name(), "two          ");
+}
+
+TEST_F(FileNameEntry, TenCharactersFillTheFieldAndDosRefusesAnEleventh) {
+    std::string field;
+    type_at(10, {key(make_of('n'))});
+    type_at(30, strokes_of("abcdefghijk"));
+    look_at(200, [&] { field = text_at({18, 27}, 11); });
+    type_at(250, {key(make::ENTER)});
+    enter_file_name(ctx());
+    EXPECT_EQ(field, "abcdefghij ");
+    EXPECT_EQ(block_name(), "ABCDEFGH") << "eight characters make a name";
+}
+
+TEST_F(FileNameEntry, EscAtTheFirstQuestionAbandonsTheOperation) {
+    type_at(10, {key(make::ESC)});
+    try {
+        enter_file_name(ctx());
+        ADD_FAILURE() << "the entry came back";
+    } catch (const Jump& jump) {
+        EXPECT_EQ(jump.to, Continuation::redraw_menu);
+    }
+    EXPECT_EQ(block_name(), "NONAME  ");
+}
+
+TEST_F(FileNameEntry, EnterAloneListsTheFilesOfTheTypeEightToARowThenAsksAgain) {
+    for (const char* name : {"ONE.BSV", "TWO.BSV", "THREE.BSV", "OTHER.PAT"}) create_file(0, name);
+    state().shown_extension = {'B', 'S', 'V'};
+    std::string drive_prompt, title, prompt_row;
+    std::set<std::string> listed;
+    type_at(10, {key(make_of('n'))});
+    type_at(30, {key(make::ENTER)});
+    look_at(60, [&] { drive_prompt = text_at({18, 5}, 35); });
+    type_at(70, {key(make_of('a'))});
+    look_at(120, [&] {
+        title = text_at({18, 0}, 30);
+        for (int column = 0; column < 30; column += 10) listed.insert(text_at({19, static_cast<std::uint8_t>(column)}, 8));
+        prompt_row = text_at({20, 0}, 28);
+    });
+    type_at(150, {key(make_of('x'))});
+    type_at(200, {key(make_of('y'))});
+    enter_file_name(ctx());
+    EXPECT_EQ(drive_prompt, "Enter Drive Letter for Directory : ");
+    EXPECT_EQ(title, "List of Valid names on drive A");
+    EXPECT_EQ(listed, (std::set<std::string>{"ONE     ", "TWO     ", "THREE   "}));
+    EXPECT_EQ(prompt_row, "Press ANY key to Continue : ");
+    EXPECT_EQ(block_name(), "NONAME  ") << "Y after the list uses the name, not the pattern";
+}
+
+TEST_F(FileNameEntry, ADriveWithoutFilesOfTheTypeSaysSoAndOtherKeysAtTheDriveQuestionBeep) {
+    state().shown_extension = {'P', 'A', 'T'};
+    std::string message;
+    type_at(10, {key(make_of('n'))});
+    type_at(30, {key(make::ENTER)});
+    type_at(60, {key(make_of('1'))});
+    type_at(80, {key(make_of('b'))});
+    look_at(120, [&] { message = text_at({18, 5}, 35); });
+    type_at(500, {key(make_of('y'))});
+    const auto bells_before = bells();
+    enter_file_name(ctx());
+    EXPECT_EQ(message, "No files of this TYPE on that Disk!");
+    EXPECT_EQ(bells() - bells_before, 2u) << "the stray digit, and the empty drive";
+}
+
+TEST_F(FileNameEntry, AListLongerThanTheScreenKeepsToRowsNineteenToTwentyThreeAndPromptsOnTheLast) {
+    for (int i = 0; i < 50; ++i) create_file(0, "F" + std::to_string(100 + i) + ".BSV");
+    state().shown_extension = {'B', 'S', 'V'};
+    int names = 0;
+    std::string prompt_row;
+    type_at(10, {key(make_of('n'))});
+    type_at(30, {key(make::ENTER)});
+    type_at(60, {key(make_of('a'))});
+    look_at(120, [&] {
+        for (std::uint8_t row = 19; row <= 23; ++row)
+            for (std::uint8_t column = 0; column < 80; column += 10) names += text_at({row, column}, 1) == "F";
+        prompt_row = text_at({24, 0}, 28);
+    });
+    type_at(150, {key(make_of('x'))});
+    type_at(200, {key(make_of('y'))});
+    enter_file_name(ctx());
+    EXPECT_EQ(names, 40);
+    EXPECT_EQ(prompt_row, "Press ANY key to Continue : ");
+}
+
+}  // namespace
