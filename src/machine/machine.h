@@ -1,8 +1,8 @@
 #pragma once
 // The virtual PC's hardware and its processor's control flow: memory, register
 // file, interrupt vectors and the routines behind them, the interrupt
-// controller, the timer tick, the keyboard and its interface, the game port and
-// the colour adapter's registers.
+// controller, the timer tick, the keyboard and its interface, the game port,
+// the colour adapter's registers and the graphics printer.
 //
 // The foreground is whatever routine runs; hardware interrupts are taken only at
 // its service points (every port access, software interrupt and pause), which
@@ -19,6 +19,7 @@
 #include "machine/keyboard.h"
 #include "machine/memory.h"
 #include "machine/pic.h"
+#include "machine/printer.h"
 #include "machine/registers.h"
 #include "machine/routine_table.h"
 #include "machine/stop.h"
@@ -57,6 +58,7 @@ public:
     GamePort& game_port() { return game_port_; }
     Cga& cga() { return cga_; }
     const Cga& cga() const { return cga_; }
+    Printer& printer() { return printer_; }
 
     // --- interrupt vectors and control flow ---
     FarAddr vector(std::uint8_t n) const { return memory_.read_far(std::uint32_t{n} * 4); }
@@ -127,6 +129,7 @@ private:
     KeyboardController keyboard_controller_;
     GamePort game_port_;
     Cga cga_;
+    Printer printer_;
 
     Ticks next_timer_tick_ = TICKS_PER_TIMER_INTERRUPT;
     std::uint16_t result_flags_mask_ = 0;

@@ -139,18 +139,8 @@ std::uint32_t scan_line_offset(const Cga& cga, int y) {
     return ((start + static_cast<std::uint32_t>(y >> 1) * BYTES_PER_SCAN_LINE) & 0x1FFF) | (static_cast<std::uint32_t>(y & 1) << 13);
 }
 
-std::array<Rgb, 4> four_colour_palette(const Cga& cga) {
-    std::uint8_t select = cga.colour();
-    int intense = (select & colour_select::INTENSE) ? 8 : 0;
-    std::array<int, 3> codes = {2, 4, 6};                              // green, red, brown
-    if (cga.mode() & cga_mode::BLACK_AND_WHITE) codes = {3, 4, 7};     // cyan, red, white
-    else if (select & colour_select::PALETTE_1) codes = {3, 5, 7};     // cyan, magenta, white
-    return {CGA_COLOURS[select & colour_select::COLOUR], CGA_COLOURS[codes[0] + intense], CGA_COLOURS[codes[1] + intense],
-            CGA_COLOURS[codes[2] + intense]};
-}
-
 void render_four_colours(const Memory& memory, const Cga& cga, Frame& frame) {
-    std::array<Rgb, 4> palette = four_colour_palette(cga);
+    std::array<Rgb, 4> palette = graphics_colours(cga.mode(), cga.colour());
     for (int y = 0; y < Frame::HEIGHT; ++y) {
         std::uint32_t line = scan_line_offset(cga, y);
         for (int byte = 0; byte < BYTES_PER_SCAN_LINE; ++byte) {
@@ -166,8 +156,8 @@ void render_four_colours(const Memory& memory, const Cga& cga, Frame& frame) {
 }
 
 void render_two_colours(const Memory& memory, const Cga& cga, Frame& frame) {
-    Rgb lit = CGA_COLOURS[cga.colour() & colour_select::COLOUR];
-    Rgb dark = CGA_COLOURS[0];
+    std::array<Rgb, 4> colours = graphics_colours(cga.mode(), cga.colour());
+    Rgb dark = colours[0], lit = colours[1];
     for (int y = 0; y < Frame::HEIGHT; ++y) {
         std::uint32_t line = scan_line_offset(cga, y);
         for (int byte = 0; byte < BYTES_PER_SCAN_LINE; ++byte) {
@@ -190,6 +180,18 @@ bool blinking_shows(const Memory& memory, const Cga& cga) {
     for (int cell = 0; cell < cells; ++cell)
         if (frame_byte(memory, ((start + cell) & ADDRESS_MASK) * 2u + 1) & attribute::BLINK) return true;
     return false;
+
+// In 640 x 200 the colour select's low four bits colour the lit pixels and the
+// dark ones are black; in 320 x 200 they are code 0's colour, and bits 4 and 5
+// (or the black-and-white bit of the mode) choose codes 1 to 3.
+std::array<Rgb, 4> graphics_colours(std::uint8_t mode_control, std::uint8_t select) {
+    Rgb chosen = CGA_COLOURS[select & colour_select::COLOUR];
+    if (mode_control & cga_mode::GRAPHICS_640) return {CGA_COLOURS[0], chosen, chosen, chosen};
+    int intense = (select & colour_select::INTENSE) ? 8 : 0;
+    std::array<int, 3> codes = {2, 4, 6};                                 // green, red, brown
+    if (mode_control & cga_mode::BLACK_AND_WHITE) codes = {3, 4, 7};      // cyan, red, white
+    else if (select & colour_select::PALETTE_1) codes = {3, 5, 7};        // cyan, magenta, white
+    return {chosen, CGA_COLOURS[codes[0] + intense], CGA_COLOURS[codes[1] + intense], CGA_COLOURS[codes[2] + intense]};
 }
 
 }  // namespace machine

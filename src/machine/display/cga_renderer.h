@@ -45,4 +45,10 @@ Frame render_frame(const Memory& memory, const Cga& cga, BlinkPhase phase = {});
 // blink bit. In graphics nothing blinks.
 bool blinking_shows(const Memory& memory, const Cga& cga);
 
+// The colours a graphics mode's pixel values show in, for these values of the
+// mode control and colour select registers: in 320 x 200 the four colour
+// codes; in 640 x 200 a pixel's two values, dark and lit (entries 2 and 3
+// repeat the lit colour).
+std::array<Rgb, 4> graphics_colours(std::uint8_t mode_control, std::uint8_t colour_select);
+
 }  // namespace machine

@@ -1,9 +1,6 @@
 #include "machine/display/snapshots.h"
 
-#include <png.h>
-
 #include <cerrno>
-#include <csetjmp>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -11,6 +8,7 @@
 #include <vector>
 
 #include "machine/display/cp437.h"
+#include "machine/display/png_encoder.h"
 
 namespace machine {
 
@@ -19,11 +17,6 @@ namespace {
 constexpr int TEXT_ROWS = 25;
 constexpr int TEXT_COLUMNS = 80;
 
-struct PngError {
-    char message[256] = "";
-};
-
-bool encode_png(std::FILE* out, png_bytep* rows, PngError& error);
 [[noreturn]] void fail(const std::filesystem::path& file, const std::string& what);
 void write_bytes(const std::filesystem::path& file, const char* data, std::size_t count);
 
@@ -32,19 +25,18 @@ void write_bytes(const std::filesystem::path& file, const char* data, std::size_
 void write_png(const Frame& frame, const std::filesystem::path& file) {
     if (frame.pixels.size() != static_cast<std::size_t>(Frame::WIDTH) * Frame::HEIGHT)
         fail(file, "the frame is not " + std::to_string(Frame::WIDTH) + " x " + std::to_string(Frame::HEIGHT) + " pixels");
-    std::vector<png_byte> bytes;
+    std::vector<std::uint8_t> bytes;
     bytes.reserve(frame.pixels.size() * 3);
     for (const Rgb& p : frame.pixels) bytes.insert(bytes.end(), {p.r, p.g, p.b});
-    std::vector<png_bytep> rows(Frame::HEIGHT);
-    for (int y = 0; y < Frame::HEIGHT; ++y) rows[y] = bytes.data() + static_cast<std::size_t>(y) * Frame::WIDTH * 3;
+    PngPicture picture{.width = Frame::WIDTH, .height = Frame::HEIGHT, .palette = {}, .index_bits = 8,
+                       .row = [&](int y) { return bytes.data() + static_cast<std::size_t>(y) * Frame::WIDTH * 3; }};
 
     std::FILE* out = std::fopen(file.string().c_str(), "wb");
     if (out == nullptr) fail(file, std::strerror(errno));
-    PngError error;
-    bool encoded = encode_png(out, rows.data(), error);
+    std::optional<std::string> error = encode_png(out, picture);
     bool written = !std::ferror(out);
     bool closed = std::fclose(out) == 0;
-    if (!encoded) fail(file, error.message[0] ? error.message : "the PNG encoder failed");
+    if (error) fail(file, *error);
     if (!written || !closed) fail(file, "the data could not be written");
 }
 
@@ -87,38 +79,6 @@ std::string cp437_to_utf8(std::uint8_t c) {
 }
 
 namespace {
-
-void on_png_error(png_structp png, png_const_charp message) {
-    auto* error = static_cast<PngError*>(png_get_error_ptr(png));
-    std::snprintf(error->message, sizeof error->message, "%s", message);
-    png_longjmp(png, 1);
-}
-
-void on_png_warning(png_structp, png_const_charp) {}
-
-// libpng reports errors by a long jump back here, so nothing in this function
-// may need a destructor.
-bool encode_png(std::FILE* out, png_bytep* rows, PngError& error) {
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &error, on_png_error, on_png_warning);
-    if (png == nullptr) return false;
-    png_infop info = png_create_info_struct(png);
-    if (info == nullptr) {
-        png_destroy_write_struct(&png, nullptr);
-        return false;
-    }
-    if (setjmp(png_jmpbuf(png))) {
-        png_destroy_write_struct(&png, &info);
-        return false;
-    }
-    png_init_io(png, out);
-    png_set_IHDR(png, info, Frame::WIDTH, Frame::HEIGHT, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
-                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    png_write_info(png, info);
-    png_write_image(png, rows);
-    png_write_end(png, nullptr);
-    png_destroy_write_struct(&png, &info);
-    return true;
-}
 
 void fail(const std::filesystem::path& file, const std::string& what) {
     throw std::runtime_error("cannot write '" + file.string() + "': " + what);

@@ -1,0 +1,63 @@
+#include "machine/display/png_encoder.h"
+
+#include <png.h>
+
+#include <csetjmp>
+#include <vector>
+
+namespace machine {
+
+namespace {
+
+struct PngError {
+    char message[256] = "";
+};
+
+void on_png_error(png_structp png, png_const_charp message) {
+    auto* error = static_cast<PngError*>(png_get_error_ptr(png));
+    std::snprintf(error->message, sizeof error->message, "%s", message);
+    png_longjmp(png, 1);
+}
+
+void on_png_warning(png_structp, png_const_charp) {}
+
+// libpng reports errors by a long jump back here, so nothing that lives in
+// this function may need a destructor.
+bool encode(std::FILE* out, const PngPicture& picture, const png_color* palette, int palette_size, PngError& error) {
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &error, on_png_error, on_png_warning);
+    if (png == nullptr) return false;
+    png_infop info = png_create_info_struct(png);
+    if (info == nullptr) {
+        png_destroy_write_struct(&png, nullptr);
+        return false;
+    }
+    if (setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        return false;
+    }
+    png_init_io(png, out);
+    bool indexed = palette_size > 0;
+    png_set_IHDR(png, info, static_cast<png_uint_32>(picture.width), static_cast<png_uint_32>(picture.height),
+                 indexed ? picture.index_bits : 8, indexed ? PNG_COLOR_TYPE_PALETTE : PNG_COLOR_TYPE_RGB,
+                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    if (indexed) png_set_PLTE(png, info, palette, palette_size);
+    png_write_info(png, info);
+    // The rows hold a byte an index; libpng packs them to the file's depth.
+    if (indexed && picture.index_bits < 8) png_set_packing(png);
+    for (int y = 0; y < picture.height; ++y) png_write_row(png, picture.row(y));
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+    return true;
+}
+
+}  // namespace
+
+std::optional<std::string> encode_png(std::FILE* out, const PngPicture& picture) {
+    std::vector<png_color> palette;
+    for (const Rgb& c : picture.palette) palette.push_back({c.r, c.g, c.b});
+    PngError error;
+    if (encode(out, picture, palette.data(), static_cast<int>(palette.size()), error)) return std::nullopt;
+    return error.message[0] ? error.message : "the PNG encoder failed";
+}
+
+}  // namespace machine
