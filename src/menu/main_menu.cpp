@@ -197,9 +197,23 @@ void choose_colour(Context& ctx, KeyChoice key) {
 
 void go_to_edit_screen(Context& ctx, KeyChoice) { enter_edit_screen(ctx); }
 
+// A page that could not be written is reported as a file error is: on the
+// prompt rows, until a key is pressed.
 void print_the_picture(Context& ctx, KeyChoice) {
-    print_picture(ctx);
-    refresh_menu_prompt(ctx);
+    const PrintReport report = print_picture(ctx);
+    if (report.outcome == PrintOutcome::printed) refresh_menu_prompt(ctx);
+    constexpr std::string_view trouble = "Trouble - ";
+    clear_prompt_area(ctx);
+    ScreenText message = report.message;
+    TextPos at = PROMPT_POSITION;
+    if (message.starts_with(trouble)) {
+        at = print_at(ctx, at, 0xCF, "Trouble - $");
+        message.remove_prefix(trouble.size());
+    }
+    print_at(ctx, at, 0x0E, message);
+    print_at(ctx, {19, 8}, PLAIN_ATTRIBUTE, "Press A Key to Continue : $");
+    read_key(ctx);
+    redraw_menu(ctx);
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 
 #include "raster/figures.h"
 #include "raster/pen_record.h"
+#include "support/indexed_png.h"
 #include "support/menu_page.h"
 #include "support/program_fixture.h"
 
@@ -325,4 +326,24 @@ TEST(ChromaCli, PlusGoesBetweenTheMenuAndTheEditScreenAndThePictureComesAlong) {
     ASSERT_EQ(run("--headless --script between.script --dump-vram edit.bin"), 0);
     EXPECT_EQ(testing_support::page_differences(testing_support::MenuPage{}, bytes_of("menu.bin").data()), "");
     EXPECT_EQ(set_points_of(bytes_of("edit.bin")), with_cursor({{160, 100}}, 160, 100)) << "the dot, and the cursor on it";
+}
+
+TEST(ChromaCli, QuestionMarkInTheMenuPrintsThePictureAsTheNextFreePage) {
+    for (const char* page : {"PRINT001.PNG", "PRINT002.PNG"}) std::filesystem::remove(scratch_folder() / page);
+    // A dot of colour 1 at (160, 100), back to the menu, then two prints.
+    std::ofstream(scratch_folder() / "print.script") << edit_script("confirm\ntype +\ntype ?\nwait 100ms\ntype ?\nwait 100ms");
+    ASSERT_EQ(run("--headless --script print.script --dump-vram menu.bin"), 0);
+    EXPECT_EQ(testing_support::page_differences(testing_support::MenuPage{}, bytes_of("menu.bin").data()), "")
+        << "back in the menu after each page";
+    const auto page = testing_support::read_indexed_png(scratch_folder() / "PRINT001.PNG");
+    ASSERT_EQ(page.width, 3200);
+    ASSERT_EQ(page.height, 2400);
+    // Each point is 10 x 12 pixels: the dot's block in colour 1 (light green in
+    // palette 0), its neighbours in the background's black.
+    const machine::Rgb light_green{0x55, 0xFF, 0x55}, black{0, 0, 0};
+    EXPECT_EQ(page.palette.at(page.at(1600, 1200)), light_green);
+    EXPECT_EQ(page.palette.at(page.at(1609, 1211)), light_green);
+    EXPECT_EQ(page.palette.at(page.at(1610, 1200)), black);
+    EXPECT_EQ(page.palette.at(page.at(1600, 1212)), black);
+    EXPECT_TRUE(std::filesystem::exists(scratch_folder() / "PRINT002.PNG")) << "a second page beside the first";
 }

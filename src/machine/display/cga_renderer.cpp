@@ -180,6 +180,7 @@ bool blinking_shows(const Memory& memory, const Cga& cga) {
     for (int cell = 0; cell < cells; ++cell)
         if (frame_byte(memory, ((start + cell) & ADDRESS_MASK) * 2u + 1) & attribute::BLINK) return true;
     return false;
+}
 
 // In 640 x 200 the colour select's low four bits colour the lit pixels and the
 // dark ones are black; in 320 x 200 they are code 0's colour, and bits 4 and 5
