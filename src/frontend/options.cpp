@@ -1,5 +1,6 @@
 #include "frontend/options.h"
 
+#include <cctype>
 #include <charconv>
 #include <fstream>
 #include <system_error>
@@ -45,6 +46,19 @@ void map_drive(Options& options, const std::string& text) {
         throw UsageError("drive " + text.substr(0, 1) + ": the folder '" + folder.string() + "' does not exist");
     int drive = std::toupper(static_cast<unsigned char>(text[0])) - 'A';
     options.drives[drive] = std::filesystem::absolute(folder);
+}
+
+// L=BYTES: the bytes drive L may still take.
+void limit_disk_space(Options& options, const std::string& text) {
+    const std::string form = "option --disk-space needs L=BYTES, a drive letter and a whole number of bytes from 0 to " +
+                             std::to_string(MAX_DISK_SPACE) + ", not '" + text + "'";
+    if (text.size() < 3 || text[1] != '=' || !std::isalpha(static_cast<unsigned char>(text[0]))) throw UsageError(form);
+    std::uint64_t bytes = 0;
+    const char* first = text.data() + 2;
+    const char* last = text.data() + text.size();
+    auto [end, error] = std::from_chars(first, last, bytes);
+    if (error != std::errc{} || end != last || bytes > MAX_DISK_SPACE) throw UsageError(form);
+    options.disk_space[std::toupper(static_cast<unsigned char>(text[0])) - 'A'] = bytes;
 }
 
 PointingDevice device_named(const std::string& name) {
@@ -123,6 +137,7 @@ Options parse_command_line(const std::vector<std::string>& arguments) {
         else if (name == "--dump-vram") options.dump_vram = in.value_of(name, inline_value);
         else if (name == "--dump-text") options.dump_text = in.value_of(name, inline_value);
         else if (name == "--drive") map_drive(options, in.value_of(name, inline_value));
+        else if (name == "--disk-space") limit_disk_space(options, in.value_of(name, inline_value));
         else if (name == "--device") {
             options.device = device_named(in.value_of(name, inline_value));
             options.device_given = true;
@@ -143,6 +158,10 @@ Options parse_command_line(const std::vector<std::string>& arguments) {
         throw UsageError("the command tail is " + std::to_string(options.tail.size()) + " characters long; DOS keeps " +
                          std::to_string(MAX_TAIL));
     if (!options.drives[0]) options.drives[0] = std::filesystem::current_path();
+    for (std::size_t i = 0; i < options.disk_space.size(); ++i)
+        if (options.disk_space[i] && !options.drives[i])
+            throw UsageError("option --disk-space: drive " + std::string(1, static_cast<char>('A' + i)) +
+                             " is not mapped (--drive " + std::string(1, static_cast<char>('A' + i)) + "=DIR)");
     return options;
 }
 
@@ -159,6 +178,8 @@ std::string usage_text() {
            "  --dump-vram FILE         the 16,384 bytes of the frame buffer when the run ends\n"
            "  --dump-text FILE         the 80 x 25 text page as 25 lines of UTF-8 when the run ends\n"
            "  --drive L=DIR            DOS drive L is the folder DIR (default: A is the current folder)\n"
+           "  --disk-space L=BYTES     drive L takes at most BYTES more (0 to 4294967296) before DOS\n"
+           "                           reports it full; repeatable (default: as much as its folder takes)\n"
            "  --device keyboard|joystick|pad\n"
            "                           the pointing device the program is set up for\n"
            "  --device-config FILE     the program's 20-byte device block from FILE (not with --device)\n"

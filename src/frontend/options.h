@@ -30,6 +30,7 @@ struct Options {
     std::optional<std::filesystem::path> dump_vram;
     std::optional<std::filesystem::path> dump_text;
     std::array<std::optional<std::filesystem::path>, 26> drives;  // A: = 0; A defaults to the current folder
+    std::array<std::optional<std::uint64_t>, 26> disk_space;      // bytes a drive may still take; none: no limit
     PointingDevice device = PointingDevice::keyboard;
     bool device_given = false;
     // The device block's 20 bytes as --device-config FILE gave them; the
@@ -48,11 +49,15 @@ public:
 };
 
 // Throws UsageError for an unknown option, a missing or bad argument, a drive
-// folder that does not exist, a device block file that cannot be read or is
-// not 20 bytes long, or a tail longer than DOS keeps.
+// folder that does not exist, a disk space for a drive that is not mapped, a
+// device block file that cannot be read or is not 20 bytes long, or a tail
+// longer than DOS keeps.
 Options parse_command_line(const std::vector<std::string>& arguments);
 
 std::string usage_text();
+
+// The most --disk-space gives a drive: 4 GiB, more than DOS can count.
+inline constexpr std::uint64_t MAX_DISK_SPACE = std::uint64_t{1} << 32;
 
 // DOS keeps 126 characters of a command tail.
 inline constexpr std::size_t MAX_TAIL = 126;

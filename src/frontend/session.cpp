@@ -37,6 +37,7 @@ int run_to_end(Session& session) {
 machine::DosConfig dos_config_for(const Options& options) {
     machine::DosConfig config;
     config.drives = options.drives;
+    config.disk_space = options.disk_space;
     config.memory_kb = options.memory_kb;
     return config;
 }

@@ -216,5 +216,6 @@ TEST(CommandLine, UnknownOptionsAndHelp) {
     };
     EXPECT_EQ(status("--frobnicate"), 2);
     EXPECT_EQ(status("--headless --script"), 2);
+    EXPECT_EQ(status("--headless --disk-space A=lots"), 2);
     EXPECT_EQ(status("--help"), 0);
 }

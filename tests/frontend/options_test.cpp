@@ -2,11 +2,14 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include <unistd.h>
 
 #include "frontend/options.h"
+#include "frontend/session.h"
 
 using frontend::Options;
 using frontend::parse_command_line;
@@ -38,6 +41,29 @@ TEST(Options, DrivesDevicesAndSizes) {
     EXPECT_EQ(*o.scale, 2);
 }
 
+TEST(Options, DiskSpaceIsGivenPerDrive) {
+    const std::string b = "--drive=b=" + std::filesystem::temp_directory_path().string();
+    struct Case {
+        std::vector<std::string> args;
+        std::optional<std::uint64_t> a, b;
+    };
+    const Case cases[] = {
+        {{}, std::nullopt, std::nullopt},
+        {{"--disk-space", "A=1000"}, 1000, std::nullopt},
+        {{"--disk-space=a=0"}, 0, std::nullopt},
+        {{"--disk-space", "A=4294967296"}, 4294967296ull, std::nullopt},
+        {{"--disk-space", "A=5", "--disk-space", "a=7"}, 7, std::nullopt},
+        {{"--disk-space", "B=65536", b}, std::nullopt, 65536},
+    };
+    for (const Case& c : cases) {
+        Options o = parse_command_line(c.args);
+        EXPECT_EQ(o.disk_space[0], c.a) << testing::PrintToString(c.args);
+        EXPECT_EQ(o.disk_space[1], c.b) << testing::PrintToString(c.args);
+        for (std::size_t i = 2; i < o.disk_space.size(); ++i) EXPECT_FALSE(o.disk_space[i]);
+        EXPECT_EQ(frontend::dos_config_for(o).disk_space, o.disk_space) << "the virtual DOS is told";
+    }
+}
+
 TEST(Options, PictureIsScaledSharpUnlessNearestIsAsked) {
     EXPECT_EQ(parse_command_line({}).filter, frontend::PictureFilter::sharp);
     EXPECT_EQ(parse_command_line({"--filter", "nearest"}).filter, frontend::PictureFilter::nearest);
@@ -57,10 +83,25 @@ TEST(Options, BadCommandLinesAreUsageErrors) {
         {"--scale", "9"},
         {"--filter", "blur"},
         {"--filter"},
+        {"--disk-space"},
+        {"--disk-space", "A"},
+        {"--disk-space", "A="},
+        {"--disk-space", "A:100"},
+        {"--disk-space", "=100"},
+        {"--disk-space", "1=100"},
+        {"--disk-space", "AB=100"},
+        {"--disk-space", "A=-1"},
+        {"--disk-space", "A=+1"},
+        {"--disk-space", "A= 1"},
+        {"--disk-space", "A=1k"},
+        {"--disk-space", "A=1e3"},
+        {"--disk-space", "A=4294967297"},
+        {"--disk-space", "A=99999999999999999999999"},
+        {"--disk-space", "B=100"},
         {"--headless=yes"},
         {std::string(127, 'x')},
     };
-    for (const auto& args : bad) EXPECT_THROW(parse_command_line(args), UsageError) << args[0];
+    for (const auto& args : bad) EXPECT_THROW(parse_command_line(args), UsageError) << testing::PrintToString(args);
 }
 
 namespace {

@@ -1,6 +1,7 @@
-// File control blocks on a host folder, the directory search and the parse of
-// file names, called as a program calls them: a block in memory, its address
-// in DS:DX, then INT 21h. Each test has a fresh folder of its own as drive A.
+// File control blocks on a host folder, the directory search, delete, rename,
+// the bytes a drive may take and the parse of file names, called as a program
+// calls them: a block in memory, its address in DS:DX, then INT 21h. Each test
+// has a fresh folder of its own as drive A.
 
 #include <gtest/gtest.h>
 
@@ -11,6 +12,8 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -28,10 +31,11 @@ using machine::Registers;
 using Bytes = std::vector<std::uint8_t>;
 
 constexpr FarAddr FCB{0x2000, 0x0000};
+constexpr FarAddr RENAME_BLOCK{0x2000, 0x0040};
 constexpr FarAddr DTA{0x2000, 0x0100};
 
-constexpr std::uint8_t OPEN = 0x0F, CLOSE = 0x10, SEARCH_FIRST = 0x11, SEARCH_NEXT = 0x12, READ = 0x14,
-                       WRITE = 0x15, CREATE = 0x16;
+constexpr std::uint8_t OPEN = 0x0F, CLOSE = 0x10, SEARCH_FIRST = 0x11, SEARCH_NEXT = 0x12, DELETE = 0x13,
+                       READ = 0x14, WRITE = 0x15, CREATE = 0x16, RENAME = 0x17, DISK_FREE_SPACE = 0x36;
 
 // A folder of this test's own, with the drive's folder inside it.
 fs::path fresh_root() {
@@ -47,7 +51,8 @@ fs::path fresh_root() {
 
 class DosFiles : public ::testing::Test {
 protected:
-    DosFiles() : root(fresh_root()), folder(root / "a"), pc(host, config(folder)) {
+    explicit DosFiles(std::optional<std::uint64_t> space_on_a = std::nullopt)
+        : root(fresh_root()), folder(root / "a"), pc(host, config(folder, space_on_a)) {
         cpu().ds = DTA.segment;
         cpu().dx = DTA.offset;
         dos(0x1A);
@@ -57,10 +62,11 @@ protected:
         fs::remove_all(root, ec);
     }
 
-    static machine::DosConfig config(const fs::path& folder) {
+    static machine::DosConfig config(const fs::path& folder, std::optional<std::uint64_t> space_on_a) {
         machine::DosConfig c;
         c.drives[0] = folder;
         c.drives[1] = folder / "b";
+        c.disk_space[0] = space_on_a;
         return c;
     }
 
@@ -85,6 +91,24 @@ protected:
         for (std::size_t i = 0; i < 11; ++i)
             memory().write8(FCB.linear() + 1 + static_cast<std::uint32_t>(i), static_cast<std::uint8_t>(i < name11.size() ? name11[i] : ' '));
     }
+    // A rename's block: the drive, the old name at 1, the new name at 0x11.
+    void set_rename(std::uint8_t drive, const std::string& old11, const std::string& new11) {
+        memory().fill(RENAME_BLOCK.linear(), 37, 0);
+        memory().write8(RENAME_BLOCK.linear(), drive);
+        for (std::uint32_t i = 0; i < 11; ++i) {
+            memory().write8(RENAME_BLOCK.linear() + 0x01 + i, static_cast<std::uint8_t>(i < old11.size() ? old11[i] : ' '));
+            memory().write8(RENAME_BLOCK.linear() + 0x11 + i, static_cast<std::uint8_t>(i < new11.size() ? new11[i] : ' '));
+        }
+    }
+    std::uint8_t rename(std::uint8_t drive, const std::string& old11, const std::string& new11) {
+        set_rename(drive, old11, new11);
+        return fcb_call(RENAME, RENAME_BLOCK);
+    }
+    std::uint8_t remove(std::uint8_t drive, const std::string& name11) {
+        set_fcb(drive, name11);
+        return fcb_call(DELETE);
+    }
+
     std::uint8_t fcb_byte(std::uint16_t field) { return memory().read8(FCB.linear() + field); }
     std::uint16_t fcb_word(std::uint16_t field) { return memory().read16(FCB.linear() + field); }
     std::uint32_t fcb_dword(std::uint16_t field) {
@@ -118,6 +142,18 @@ protected:
         std::set<std::string> names;
         for (const auto& entry : fs::directory_iterator(folder)) names.insert(entry.path().filename().string());
         return names;
+    }
+    // Every host file of the folder and what it holds, as text.
+    std::map<std::string, std::string> host_files() {
+        std::map<std::string, std::string> files;
+        for (const std::string& name : host_names()) {
+            Bytes bytes = read_host(name);
+            files[name] = std::string(bytes.begin(), bytes.end());
+        }
+        return files;
+    }
+    void write_host_text(const std::string& name, const std::string& text) {
+        write_host(name, Bytes(text.begin(), text.end()));
     }
 
     static Bytes record(std::uint8_t seed, std::size_t size = 128) {
@@ -262,13 +298,22 @@ TEST_F(DosFiles, NamesThatCouldLeaveTheFolderAreRefused) {
         "NAME    E T", "           ", "   NAME TXT", "NA*E    TXT", "NA?E    TXT", "NAME    T?T", "A\"B     TXT",
         "A|B     TXT", "A<B     TXT", std::string("A\x01" "B     TXT"), std::string("A\x7F" "B     TXT"),
         std::string("\xC4" "B      TXT"), "SUB     DIR", "LINK    TXT"};
+    write_host_text("KEEP.TXT", "kept");
     for (const std::string& name : names) {
         set_fcb(0, name);
         EXPECT_EQ(fcb_call(CREATE), 0xFF) << "create " << name;
         set_fcb(0, name);
         EXPECT_EQ(fcb_call(OPEN), 0xFF) << "open " << name;
+        EXPECT_EQ(remove(0, name), 0xFF) << "delete " << name;
+        EXPECT_EQ(rename(0, name, "OTHER   TXT"), 0xFF) << "rename from " << name;
+        // A '?' of a new name takes the old name's character, and makes a name of it.
+        if (name.find('?') == std::string::npos) {
+            EXPECT_EQ(rename(0, "KEEP    TXT", name), 0xFF) << "rename to " << name;
+        }
     }
-    EXPECT_EQ(host_names(), (std::set<std::string>{"SUB.DIR", "LINK.TXT"}));
+    EXPECT_EQ(host_names(), (std::set<std::string>{"SUB.DIR", "LINK.TXT", "KEEP.TXT"}));
+    EXPECT_EQ(read_host("KEEP.TXT"), (Bytes{'k', 'e', 'p', 't'}));
+    EXPECT_TRUE(fs::is_symlink(folder / "LINK.TXT"));
     EXPECT_TRUE(fs::is_empty(folder / "SUB.DIR"));
     std::ifstream kept(outside);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "keep");
@@ -284,7 +329,10 @@ TEST_F(DosFiles, DrivesThatAreNotMappedAreRefused) {
         EXPECT_EQ(fcb_call(CREATE), 0xFF) << int{drive};
         set_fcb(drive, "????????TXT");
         EXPECT_EQ(fcb_call(SEARCH_FIRST), 0xFF) << int{drive};
+        EXPECT_EQ(remove(drive, "FILE    TXT"), 0xFF) << int{drive};
+        EXPECT_EQ(rename(drive, "FILE    TXT", "NEW     TXT"), 0xFF) << int{drive};
     }
+    EXPECT_EQ(host_names(), (std::set<std::string>{"FILE.TXT"}));
 }
 
 TEST_F(DosFiles, CloseKnowsWhichBlocksAreOpen) {
@@ -344,6 +392,293 @@ TEST_F(DosFiles, SearchFindsMatchingNamesInOrder) {
     set_fcb(0, "??      FNT");
     EXPECT_EQ(fcb_call(SEARCH_FIRST), 0xFF);
     EXPECT_EQ(fcb_call(SEARCH_NEXT), 0xFF);
+}
+
+struct DeleteCase {
+    std::vector<std::string> files;  // host names
+    const char* name11;
+    std::uint8_t result;
+    std::set<std::string> left;
+};
+
+class DosDelete : public DosFiles, public ::testing::WithParamInterface<DeleteCase> {};
+
+TEST_P(DosDelete, RemovesEveryFileTheNameMatches) {
+    const DeleteCase& c = GetParam();
+    for (const std::string& file : c.files) write_host_text(file, file);
+    EXPECT_EQ(remove(0, c.name11), c.result);
+    EXPECT_EQ(host_names(), c.left);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DosDelete,
+    ::testing::Values(DeleteCase{{"PIC.BSV", "PIC.PAT"}, "PIC     BSV", 0x00, {"PIC.PAT"}},
+                      DeleteCase{{"pic.bsv"}, "pic     BSV", 0x00, {}},
+                      DeleteCase{{"PIC.PAT"}, "PIC     BSV", 0xFF, {"PIC.PAT"}},
+                      DeleteCase{{}, "PIC     BSV", 0xFF, {}},
+                      DeleteCase{{"A.BSV", "b.bsv", "C.PAT"}, "????????BSV", 0x00, {"C.PAT"}},
+                      DeleteCase{{"A.BSV", "AB.BSV", "C"}, "?       ???", 0x00, {"AB.BSV"}},
+                      DeleteCase{{"A.PAT"}, "????????BSV", 0xFF, {"A.PAT"}},
+                      DeleteCase{{"toolongname.bsv", "x.bsvx", "sp ace.bsv"}, "???????????", 0xFF,
+                                 {"toolongname.bsv", "x.bsvx", "sp ace.bsv"}},
+                      DeleteCase{{"a.bsv", "A.BSV"}, "A       BSV", 0x00, {}}));
+
+struct RenameCase {
+    std::vector<std::string> files;  // host names; each holds its own name
+    const char* old11;
+    const char* new11;
+    std::uint8_t result;
+    std::map<std::string, std::string> after;  // host name -> what it holds
+};
+
+class DosRename : public DosFiles, public ::testing::WithParamInterface<RenameCase> {};
+
+TEST_P(DosRename, RenamesOrLeavesEverythingAsItWas) {
+    const RenameCase& c = GetParam();
+    for (const std::string& file : c.files) write_host_text(file, file);
+    EXPECT_EQ(rename(0, c.old11, c.new11), c.result);
+    EXPECT_EQ(host_files(), c.after);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DosRename,
+    ::testing::Values(
+        RenameCase{{"OLD.PAT"}, "OLD     PAT", "NEW     PAT", 0x00, {{"NEW.PAT", "OLD.PAT"}}},
+        RenameCase{{"old.pat"}, "OLD     PAT", "new     pat", 0x00, {{"NEW.PAT", "old.pat"}}},
+        RenameCase{{"OLD.PAT"}, "OLD     PAT", "NEW        ", 0x00, {{"NEW", "OLD.PAT"}}},
+        RenameCase{{"OTHER.PAT"}, "OLD     PAT", "NEW     PAT", 0xFF, {{"OTHER.PAT", "OTHER.PAT"}}},
+        RenameCase{{"OLD.PAT", "NEW.PAT"}, "OLD     PAT", "NEW     PAT", 0xFF,
+                   {{"OLD.PAT", "OLD.PAT"}, {"NEW.PAT", "NEW.PAT"}}},
+        RenameCase{{"OLD.PAT", "new.pat"}, "OLD     PAT", "NEW     PAT", 0xFF,
+                   {{"OLD.PAT", "OLD.PAT"}, {"new.pat", "new.pat"}}},
+        RenameCase{{"OLD.PAT"}, "OLD     PAT", "OLD     PAT", 0xFF, {{"OLD.PAT", "OLD.PAT"}}},
+        RenameCase{{"PIC1.BSV"}, "PIC1    BSV", "????????PAT", 0x00, {{"PIC1.PAT", "PIC1.BSV"}}},
+        RenameCase{{"A1.BSV", "A2.BSV", "B1.BSV"}, "A?      BSV", "C?      ???", 0x00,
+                   {{"C1.BSV", "A1.BSV"}, {"C2.BSV", "A2.BSV"}, {"B1.BSV", "B1.BSV"}}},
+        RenameCase{{"A1.BSV", "A2.BSV"}, "A?      BSV", "C       BSV", 0xFF,
+                   {{"A1.BSV", "A1.BSV"}, {"A2.BSV", "A2.BSV"}}},
+        RenameCase{{"A1.BSV", "A2.BSV", "C2.BSV"}, "A?      BSV", "C?      BSV", 0xFF,
+                   {{"A1.BSV", "A1.BSV"}, {"A2.BSV", "A2.BSV"}, {"C2.BSV", "C2.BSV"}}},
+        RenameCase{{"AB.PAT"}, "AB      PAT", "????X   PAT", 0xFF, {{"AB.PAT", "AB.PAT"}}}));
+
+TEST_F(DosFiles, ABlockOpenOnARenamedFileWritesOnUnderTheNewName) {
+    set_fcb(0, "DATA    BIN");
+    ASSERT_EQ(fcb_call(CREATE), 0x00);
+    set_dta(record(1));
+    ASSERT_EQ(fcb_call(WRITE), 0x00);
+    ASSERT_EQ(rename(0, "DATA    BIN", "KEPT    BIN"), 0x00);
+    set_dta(record(2));
+    ASSERT_EQ(fcb_call(WRITE), 0x00);
+    EXPECT_EQ(fcb_call(CLOSE), 0x00);
+
+    Bytes expected = record(1);
+    Bytes second = record(2);
+    expected.insert(expected.end(), second.begin(), second.end());
+    EXPECT_EQ(host_names(), (std::set<std::string>{"KEPT.BIN"}));
+    EXPECT_EQ(read_host("KEPT.BIN"), expected);
+}
+
+// Drive A takes three records and a little more: 434 bytes.
+class DosDiskSpace : public DosFiles {
+protected:
+    static constexpr std::uint64_t LIMIT = 3 * 128 + 50;
+    DosDiskSpace() : DosFiles(LIMIT) {}
+
+    // Creates the file and writes records into it until one does not fit;
+    // the count of those written.
+    int fill(const std::string& name11, int at_most = 10) {
+        set_fcb(0, name11);
+        EXPECT_EQ(fcb_call(CREATE), 0x00) << name11;
+        int written = 0;
+        while (written < at_most) {
+            set_dta(record(static_cast<std::uint8_t>(written)));
+            std::uint8_t result = fcb_call(WRITE);
+            if (result != 0x00) {
+                EXPECT_EQ(result, 0x01) << "disk full";
+                break;
+            }
+            ++written;
+        }
+        EXPECT_EQ(fcb_call(CLOSE), 0x00);
+        return written;
+    }
+};
+
+TEST_F(DosDiskSpace, TheRecordThatDoesNotFitIsADiskFullAndWritesNothing) {
+    set_fcb(0, "FULL    DAT");
+    ASSERT_EQ(fcb_call(CREATE), 0x00);
+    Bytes written;
+    for (std::uint8_t i = 0; i < 3; ++i) {
+        set_dta(record(i));
+        ASSERT_EQ(fcb_call(WRITE), 0x00) << int{i};
+        Bytes r = record(i);
+        written.insert(written.end(), r.begin(), r.end());
+    }
+    set_dta(record(3));
+    EXPECT_EQ(fcb_call(WRITE), 0x01);
+    EXPECT_EQ(fcb_byte(0x20), 3) << "nothing written, nothing advanced";
+    EXPECT_EQ(fcb_dword(0x10), 384u);
+    EXPECT_EQ(fcb_call(CLOSE), 0x00);
+    EXPECT_EQ(read_host("FULL.DAT"), written);
+}
+
+TEST_F(DosDiskSpace, EveryFileOnTheDriveCountsAgainstTheSameLimit) {
+    EXPECT_EQ(fill("FIRST   DAT", 2), 2);
+    EXPECT_EQ(fill("SECOND  DAT"), 1);
+    EXPECT_EQ(fs::file_size(folder / "SECOND.DAT"), 128u);
+}
+
+struct PlaceCase {
+    int records_there;   // records the file already holds
+    std::uint8_t write_at;
+    std::uint8_t result;
+    std::uintmax_t size_after;
+};
+
+class DosDiskSpacePlaces : public DosDiskSpace, public ::testing::WithParamInterface<PlaceCase> {};
+
+// Writing over what a file holds takes nothing; a record past its end takes
+// the bytes between as well.
+TEST_P(DosDiskSpacePlaces, AWriteTakesOnlyTheBytesThatTheFileGrows) {
+    const PlaceCase& c = GetParam();
+    ASSERT_EQ(fill("PLACE   DAT", c.records_there), c.records_there);
+    set_fcb(0, "PLACE   DAT");
+    ASSERT_EQ(fcb_call(OPEN), 0x00);
+    set_position(0, c.write_at);
+    set_dta(record(9));
+    EXPECT_EQ(fcb_call(WRITE), c.result);
+    EXPECT_EQ(fs::file_size(folder / "PLACE.DAT"), c.size_after);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, DosDiskSpacePlaces,
+                         ::testing::Values(PlaceCase{0, 2, 0x00, 384}, PlaceCase{0, 3, 0x01, 0},
+                                           PlaceCase{3, 0, 0x00, 384}, PlaceCase{3, 2, 0x00, 384},
+                                           PlaceCase{3, 3, 0x01, 384}, PlaceCase{2, 3, 0x01, 256}));
+
+enum class Freeing { nothing, other_file_created, recreated, deleted, renamed };
+
+struct FreeingCase {
+    Freeing freeing;
+    int records_that_fit_after;
+};
+
+class DosDiskSpaceFreeing : public DosDiskSpace, public ::testing::WithParamInterface<FreeingCase> {};
+
+TEST_P(DosDiskSpaceFreeing, EmptyingOrDeletingAFileGivesItsBytesBack) {
+    const FreeingCase& c = GetParam();
+    ASSERT_EQ(fill("OLD     DAT"), 3);
+    switch (c.freeing) {
+    case Freeing::nothing: break;
+    case Freeing::other_file_created:
+        set_fcb(0, "EMPTY   DAT");
+        ASSERT_EQ(fcb_call(CREATE), 0x00);
+        break;
+    case Freeing::recreated:
+        set_fcb(0, "OLD     DAT");
+        ASSERT_EQ(fcb_call(CREATE), 0x00);
+        break;
+    case Freeing::deleted: ASSERT_EQ(remove(0, "OLD     DAT"), 0x00); break;
+    case Freeing::renamed: ASSERT_EQ(rename(0, "OLD     DAT", "MOVED   DAT"), 0x00); break;
+    }
+    EXPECT_EQ(fill("NEW     DAT"), c.records_that_fit_after);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, DosDiskSpaceFreeing,
+                         ::testing::Values(FreeingCase{Freeing::nothing, 0},
+                                           FreeingCase{Freeing::other_file_created, 0},
+                                           FreeingCase{Freeing::recreated, 3}, FreeingCase{Freeing::deleted, 3},
+                                           FreeingCase{Freeing::renamed, 0}));
+
+TEST_F(DosDiskSpace, AFileThatWasThereGivesItsBytesWhenDeleted) {
+    write_host("THERE.DAT", record(1, 200));
+    EXPECT_EQ(remove(0, "THERE   DAT"), 0x00);
+    EXPECT_EQ(fill("NEW     DAT"), 4) << "434 + 200 bytes: four records";
+}
+
+TEST_F(DosDiskSpace, AnotherDriveHasNoLimit) {
+    fs::create_directory(folder / "b");
+    set_fcb(2, "BIG     DAT");
+    ASSERT_EQ(fcb_call(CREATE), 0x00);
+    for (std::uint8_t i = 0; i < 8; ++i) {
+        set_dta(record(i));
+        ASSERT_EQ(fcb_call(WRITE), 0x00) << int{i};
+    }
+    EXPECT_EQ(fs::file_size(folder / "b" / "BIG.DAT"), 8u * 128);
+}
+
+class DosNoDiskSpace : public DosFiles {
+protected:
+    DosNoDiskSpace() : DosFiles(0) {}
+};
+
+TEST_F(DosNoDiskSpace, FilesAreCreatedButNoRecordIsWritten) {
+    set_fcb(0, "EMPTY   DAT");
+    ASSERT_EQ(fcb_call(CREATE), 0x00);
+    set_dta(record(1));
+    EXPECT_EQ(fcb_call(WRITE), 0x01);
+    EXPECT_EQ(fcb_call(CLOSE), 0x00);
+    EXPECT_EQ(fs::file_size(folder / "EMPTY.DAT"), 0u);
+}
+
+struct GeometryCase {
+    std::uint64_t limit;
+    std::uint16_t sectors_per_cluster, clusters;
+};
+
+class DosDiskGeometry : public DosFiles, public ::testing::WithParamInterface<GeometryCase> {
+protected:
+    DosDiskGeometry() : DosFiles(GetParam().limit) {}
+
+    Registers& free_space(std::uint8_t drive) {
+        cpu().set_dl(drive);
+        return dos(DISK_FREE_SPACE);
+    }
+};
+
+// 512-byte sectors, as few to a cluster as let 16 bits count the drive.
+TEST_P(DosDiskGeometry, ReportsTheLimitInClusters) {
+    const GeometryCase& c = GetParam();
+    for (std::uint8_t drive : {0, 1}) {
+        Registers& r = free_space(drive);
+        EXPECT_EQ(r.ax, c.sectors_per_cluster) << c.limit;
+        EXPECT_EQ(r.bx, c.clusters) << "free, " << c.limit;
+        EXPECT_EQ(r.cx, 512) << c.limit;
+        EXPECT_EQ(r.dx, c.clusters) << "in all, " << c.limit;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, DosDiskGeometry,
+                         ::testing::Values(GeometryCase{0, 1, 0}, GeometryCase{1000, 1, 1},
+                                           GeometryCase{512ull * 65535, 1, 65535},
+                                           GeometryCase{512ull * 65536, 2, 32768},
+                                           GeometryCase{100'000'000, 4, 48828},
+                                           GeometryCase{1ull << 32, 128, 65535}));
+
+TEST_F(DosDiskSpace, FreeClustersFollowWhatIsWrittenAndDeleted) {
+    auto free_clusters = [&] {
+        cpu().set_dl(1);
+        return dos(DISK_FREE_SPACE).bx;
+    };
+    write_host("THERE.DAT", record(1, 600));
+    EXPECT_EQ(free_clusters(), 0) << "434 bytes free";
+    ASSERT_EQ(remove(0, "THERE   DAT"), 0x00);
+    EXPECT_EQ(free_clusters(), 2) << "1034 bytes free";
+    ASSERT_EQ(fill("NEW     DAT", 4), 4);
+    EXPECT_EQ(free_clusters(), 1) << "522 bytes free";
+    ASSERT_EQ(remove(0, "NEW     DAT"), 0x00);
+    EXPECT_EQ(free_clusters(), 2);
+}
+
+TEST_F(DosFiles, FreeSpaceWithoutALimitIsTheHostsAndNoDriveIsNone) {
+    cpu().set_dl(0);
+    Registers& r = dos(DISK_FREE_SPACE);
+    EXPECT_NE(r.ax, 0xFFFF);
+    EXPECT_EQ(r.cx, 512);
+    EXPECT_LE(r.bx, r.dx);
+    for (std::uint8_t drive : {3, 27}) {
+        cpu().set_dl(drive);
+        EXPECT_EQ(dos(DISK_FREE_SPACE).ax, 0xFFFF) << int{drive};
+    }
 }
 
 struct ParseCase {

@@ -26,7 +26,7 @@ constexpr std::uint8_t DATE_TIME_INVALID = 0xFF;
 Dos::Dos(Machine& machine, DosConfig config)
     : machine_(machine),
       config_(std::move(config)),
-      files_(std::make_unique<DosFiles>(config_.drives)),
+      files_(std::make_unique<DosFiles>(config_.drives, config_.disk_space)),
       arena_(std::make_unique<DosArena>(ARENA_START, arena_end())) {
     if (config_.start_time && !dos_clock::is_valid(*config_.start_time))
         throw std::invalid_argument("the start time is not a date and time DOS can hold (1980 to 2099)");
@@ -97,9 +97,11 @@ void Dos::dispatch_service(std::uint8_t function) {
     case 0x10: r.set_al(files_->close(memory, ds_dx)); break;
     case 0x11: r.set_al(files_->search_first(memory, ds_dx, dta_)); break;
     case 0x12: r.set_al(files_->search_next(memory, dta_)); break;
+    case 0x13: r.set_al(files_->remove(memory, ds_dx)); break;
     case 0x14: r.set_al(files_->read_sequential(memory, ds_dx, dta_)); break;
     case 0x15: r.set_al(files_->write_sequential(memory, ds_dx, dta_)); break;
     case 0x16: r.set_al(files_->create(memory, ds_dx)); break;
+    case 0x17: r.set_al(files_->rename(memory, ds_dx)); break;
     case 0x19: r.set_al(files_->default_drive()); break;
     case 0x1A: dta_ = ds_dx; break;
     case 0x25: machine_.set_vector(r.al(), ds_dx); break;
@@ -125,6 +127,7 @@ void Dos::dispatch_service(std::uint8_t function) {
         r.bx = v.offset;
         break;
     }
+    case 0x36: disk_free_space_service(); break;
     case 0x4C: end_program(r.al(), std::nullopt);
     case 0x4D:
         r.set_al(last_exit_code_);
@@ -162,6 +165,22 @@ void Dos::parse_file_name_service() {
     fcb::store_parsed_name(block, parsed, options);
     r.si = static_cast<std::uint16_t>(r.si + parsed.consumed);
     r.set_al(parsed.result);
+}
+
+// Function 36h: for drive DL (0 the default, 1 = A) AX sectors per cluster,
+// BX free clusters, CX bytes per sector, DX clusters in all; AX = 0xFFFF for
+// a drive that is not there.
+void Dos::disk_free_space_service() {
+    Registers& r = machine_.cpu();
+    auto geometry = files_->geometry(r.dl());
+    if (!geometry) {
+        r.ax = 0xFFFF;
+        return;
+    }
+    r.ax = geometry->sectors_per_cluster;
+    r.bx = geometry->free_clusters;
+    r.cx = geometry->bytes_per_sector;
+    r.dx = geometry->total_clusters;
 }
 
 void Dos::report_date() {

@@ -1,6 +1,6 @@
 #pragma once
 // The virtual DOS: INT 21h (console, buffered line input, file control blocks
-// on host folders, transfer address, date and time, vectors), INT 20h and
+// on host folders, free disk space, transfer address, date and time, vectors), INT 20h and
 // INT 27h, programs run from program segment prefixes in a simple arena of
 // conventional memory, and drive letters mapped to host folders.
 
@@ -53,6 +53,9 @@ struct DateTime {
 
 struct DosConfig {
     std::array<std::optional<std::filesystem::path>, 26> drives;  // A: = index 0
+    // The bytes each drive can still take, as if its disk had that much free;
+    // none: as much as the host's folder takes.
+    std::array<std::optional<std::uint64_t>, 26> disk_space;
     std::uint16_t memory_kb = 640;
     std::optional<DateTime> start_time;  // the clock at boot; the host's local time when absent
 };
@@ -111,6 +114,7 @@ private:
     void set_date_service();
     void set_time_service();
     void parse_file_name_service();
+    void disk_free_space_service();
     void report_date();
     void report_time();
 

@@ -1,6 +1,7 @@
 #pragma once
-// The file control block, 37 bytes in the program's memory, and the 33 bytes a
-// directory search delivers: the drive, then the entry as the directory holds it.
+// The file control block, 37 bytes in the program's memory, the 33 bytes a
+// directory search delivers (the drive, then the entry as the directory holds
+// it), and the block rename takes: the old name and the new side by side.
 
 #include <cstdint>
 
@@ -36,6 +37,13 @@ inline constexpr std::uint16_t FILE_SIZE = 0x1D;
 inline constexpr std::uint16_t SIZE = 33;
 }  // namespace found
 
+// The block of a rename: drive, old name and extension where an ordinary
+// block has them, the new name and extension 16 bytes further on.
+namespace rename_block {
+inline constexpr std::uint16_t OLD_NAME = 0x01;
+inline constexpr std::uint16_t NEW_NAME = 0x11;  // 8 characters, then 3 of extension at 0x19
+}  // namespace rename_block
+
 // Reads and writes the fields of a block at a far address, wrapping within its segment.
 class FcbView {
 public:
@@ -58,9 +66,10 @@ public:
         set_word(static_cast<std::uint16_t>(field + 2), static_cast<std::uint16_t>(v >> 16));
     }
 
-    dos_names::FcbName name() const {
+    // The 11 characters of name and extension from `field` on.
+    dos_names::FcbName name(std::uint16_t field = NAME) const {
         dos_names::FcbName n;
-        for (std::uint16_t i = 0; i < n.size(); ++i) n[i] = static_cast<char>(byte(NAME + i));
+        for (std::uint16_t i = 0; i < n.size(); ++i) n[i] = static_cast<char>(byte(static_cast<std::uint16_t>(field + i)));
         return n;
     }
     void set_name(const dos_names::FcbName& n) {

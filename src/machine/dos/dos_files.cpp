@@ -122,8 +122,10 @@ std::uint8_t DosFiles::create(Memory& memory, FarAddr at) {
     if (!dos_names::is_valid(name)) return fcb_result::FAILED;
 
     fs::path path;
+    std::uint32_t emptied = 0;
     if (auto existing = find(*drive, name)) {
         path = existing->path;
+        emptied = size_of(path);
     } else {
         path = *drives_[*drive - 1] / dos_names::to_host_name(name);
         // A folder, a link or anything else already under that name is not overwritten.
@@ -131,6 +133,7 @@ std::uint8_t DosFiles::create(Memory& memory, FarAddr at) {
     }
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.close();
+    give_back(*drive, emptied - std::min(emptied, size_of(path)));
     if (!out) return fcb_result::FAILED;
     return attach(memory, at, *drive, path);
 }
@@ -174,6 +177,10 @@ std::uint8_t DosFiles::write_sequential(Memory& memory, FarAddr at, FarAddr dta)
     if (file == nullptr || !is_plain_file(file->path)) return fcb_result::DISK_FULL;
     std::uint64_t end = record_position(block, size) + size;
     if (end > std::numeric_limits<std::uint32_t>::max()) return fcb_result::DISK_FULL;
+    // A record past the end takes the bytes between too, as a disk hands out
+    // its space for them.
+    const std::uint32_t before = size_of(file->path);
+    if (!takes(file->drive, end > before ? end - before : 0)) return fcb_result::DISK_FULL;
 
     std::vector<char> record(size);
     for (std::uint32_t i = 0; i < size; ++i) record[i] = static_cast<char>(memory.read8(byte_of(dta, i)));
@@ -181,6 +188,9 @@ std::uint8_t DosFiles::write_sequential(Memory& memory, FarAddr at, FarAddr dta)
     out.seekp(static_cast<std::streamoff>(end - size));
     out.write(record.data(), size);
     out.close();
+    // What the host took counts, even of a write it did not finish.
+    const std::uint32_t after = size_of(file->path);
+    if (after > before) spend(file->drive, after - before);
     if (!out) return fcb_result::DISK_FULL;
 
     block.set_dword(fcb::FILE_SIZE, std::max(block.dword(fcb::FILE_SIZE), static_cast<std::uint32_t>(end)));
@@ -215,15 +225,106 @@ std::uint8_t DosFiles::search_next(Memory& memory, FarAddr dta) {
     return fcb_result::FAILED;
 }
 
+// Every file whose name the block's name matches, '?' standing for any
+// character. Of host names that differ only in case, all go: the DOS name is
+// gone afterwards.
+std::uint8_t DosFiles::remove(Memory& memory, FarAddr at) {
+    FcbView block(memory, at);
+    auto drive = resolve_drive(block.byte(fcb::DRIVE));
+    if (!drive) return fcb_result::FAILED;
+    FcbName pattern = dos_names::to_upper(block.name());
+    bool removed_any = false;
+    for (const Entry& entry : every_entry(*drive)) {
+        if (!dos_names::matches(pattern, entry.name)) continue;
+        std::uint32_t bytes = size_of(entry.path);
+        std::error_code ec;
+        if (!fs::remove(entry.path, ec)) continue;
+        removed_any = true;
+        give_back(*drive, bytes);
+    }
+    return removed_any ? fcb_result::OK : fcb_result::FAILED;
+}
+
+// Every file the old name matches takes the new name, with the old name's
+// character wherever the new one holds '?'. Nothing is renamed unless every
+// new name is valid, free, and given only once: a rename never overwrites.
+std::uint8_t DosFiles::rename(Memory& memory, FarAddr at) {
+    FcbView block(memory, at);
+    auto drive = resolve_drive(block.byte(fcb::DRIVE));
+    if (!drive) return fcb_result::FAILED;
+    FcbName old_pattern = dos_names::to_upper(block.name(fcb::rename_block::OLD_NAME));
+    FcbName new_pattern = dos_names::to_upper(block.name(fcb::rename_block::NEW_NAME));
+
+    struct Move {
+        fs::path from, to;
+        FcbName name;
+    };
+    const std::vector<Entry> entries = list(*drive);
+    auto named = [&](const FcbName& name) {
+        return std::any_of(entries.begin(), entries.end(), [&](const Entry& e) { return e.name == name; });
+    };
+    std::vector<Move> moves;
+    for (const Entry& entry : entries) {
+        if (!dos_names::matches(old_pattern, entry.name)) continue;
+        FcbName target = dos_names::fill_wildcards(new_pattern, entry.name);
+        if (!dos_names::is_valid(target) || named(target)) return fcb_result::FAILED;
+        if (std::any_of(moves.begin(), moves.end(), [&](const Move& m) { return m.name == target; }))
+            return fcb_result::FAILED;
+        fs::path to = *drives_[*drive - 1] / dos_names::to_host_name(target);
+        if (something_exists(to)) return fcb_result::FAILED;
+        moves.push_back({entry.path, to, target});
+    }
+    if (moves.empty()) return fcb_result::FAILED;
+
+    for (const Move& move : moves) {
+        std::error_code ec;
+        fs::rename(move.from, move.to, ec);
+        if (ec) return fcb_result::FAILED;
+        // A block open on the file goes on reading and writing it under its new name.
+        for (auto& item : open_files_)
+            if (item.second.path == move.from) item.second.path = move.to;
+    }
+    return fcb_result::OK;
+}
+
+// A limited drive is reported as large as its limit (or as what it holds free,
+// when deleting has given back more); another as the host's disk under its
+// folder. Clusters of 512-byte sectors, as few sectors to a cluster as let the
+// drive be counted in 16 bits, and no count beyond what 16 bits hold.
+std::optional<DiskGeometry> DosFiles::geometry(std::uint8_t fcb_drive) const {
+    auto drive = resolve_drive(fcb_drive);
+    if (!drive) return std::nullopt;
+    std::uint64_t free = 0, total = 0;
+    if (const auto& limited = free_bytes_[*drive - 1]) {
+        free = *limited;
+        total = std::max(*disk_space_[*drive - 1], free);
+    } else {
+        std::error_code ec;
+        fs::space_info space = fs::space(*drives_[*drive - 1], ec);
+        if (!ec) {
+            free = space.available;
+            total = std::max(space.capacity, space.available);
+        }
+    }
+    constexpr std::uint64_t SECTOR = 512, MOST_CLUSTERS = 0xFFFF;
+    constexpr std::uint16_t MOST_SECTORS_PER_CLUSTER = 128;
+    std::uint16_t sectors = 1;
+    while (sectors < MOST_SECTORS_PER_CLUSTER && total / (SECTOR * sectors) > MOST_CLUSTERS) sectors *= 2;
+    auto clusters = [&](std::uint64_t bytes) {
+        return static_cast<std::uint16_t>(std::min(bytes / (SECTOR * sectors), MOST_CLUSTERS));
+    };
+    return DiskGeometry{sectors, clusters(free), static_cast<std::uint16_t>(SECTOR), clusters(total)};
+}
+
 std::optional<std::uint8_t> DosFiles::resolve_drive(std::uint8_t fcb_drive) const {
     std::uint8_t drive = fcb_drive == 0 ? static_cast<std::uint8_t>(default_drive_ + 1) : fcb_drive;
     if (drive < 1 || drive > drives_.size() || !drives_[drive - 1]) return std::nullopt;
     return drive;
 }
 
-// The folder's DOS names in their fixed order; of two host names that differ
-// only in case, the first in the host's order stands for both.
-std::vector<DosFiles::Entry> DosFiles::list(std::uint8_t drive) const {
+// The folder's regular files that have DOS names, in their fixed order: by
+// DOS name, then by host name.
+std::vector<DosFiles::Entry> DosFiles::every_entry(std::uint8_t drive) const {
     std::vector<Entry> entries;
     std::error_code ec;
     for (fs::directory_iterator it(*drives_[drive - 1], ec), end; !ec && it != end; it.increment(ec)) {
@@ -235,6 +336,13 @@ std::vector<DosFiles::Entry> DosFiles::list(std::uint8_t drive) const {
     std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
         return a.name != b.name ? a.name < b.name : a.path.filename() < b.path.filename();
     });
+    return entries;
+}
+
+// The folder's DOS names; of two host names that differ only in case, the
+// first in the host's order stands for both.
+std::vector<DosFiles::Entry> DosFiles::list(std::uint8_t drive) const {
+    std::vector<Entry> entries = every_entry(drive);
     auto same_name = [](const Entry& a, const Entry& b) { return a.name == b.name; };
     entries.erase(std::unique(entries.begin(), entries.end(), same_name), entries.end());
     return entries;
@@ -253,7 +361,7 @@ std::uint8_t DosFiles::attach(Memory& memory, FarAddr at, std::uint8_t drive, co
     std::erase_if(open_files_, [linear](const auto& item) { return item.second.fcb_linear == linear; });
     while (next_handle_ == 0 || open_files_.contains(next_handle_)) ++next_handle_;
     std::uint16_t handle = next_handle_++;
-    open_files_[handle] = OpenFile{path, linear};
+    open_files_[handle] = OpenFile{drive, path, linear};
 
     FcbView block(memory, at);
     DosStamp stamp = modification_stamp(path);
@@ -283,6 +391,19 @@ std::uint8_t DosFiles::deliver(Memory& memory, FarAddr dta, std::uint8_t drive, 
     found.set_word(fcb::found::DATE, stamp.date);
     found.set_dword(fcb::found::FILE_SIZE, size_of(entry.path));
     return fcb_result::OK;
+}
+
+bool DosFiles::takes(std::uint8_t drive, std::uint64_t bytes) const {
+    const auto& free = free_bytes_[drive - 1];
+    return !free || bytes <= *free;
+}
+
+void DosFiles::spend(std::uint8_t drive, std::uint64_t bytes) {
+    if (auto& free = free_bytes_[drive - 1]) *free -= std::min(bytes, *free);
+}
+
+void DosFiles::give_back(std::uint8_t drive, std::uint64_t bytes) {
+    if (auto& free = free_bytes_[drive - 1]) *free += bytes;
 }
 
 }  // namespace machine

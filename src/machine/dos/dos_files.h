@@ -4,6 +4,11 @@
 // are DOS 8.3 names, matched without regard to case. A host path is only ever
 // built as the drive's folder plus a name checked character by character, so no
 // name from the virtual PC reaches outside its folder.
+//
+// A drive may be given the bytes it can still take. Every byte by which a write
+// makes a file longer counts against them, and emptying or deleting a file
+// gives its bytes back; a record that does not fit is a full disk. The count
+// is kept in bytes: the clusters a real disk hands out are not modelled.
 
 #include <array>
 #include <cstdint>
@@ -28,11 +33,21 @@ inline constexpr std::uint8_t SEGMENT_WRAP = 0x02;   // the transfer area runs p
 inline constexpr std::uint8_t PARTIAL_RECORD = 0x03; // read: the last record, padded with zeros
 }  // namespace fcb_result
 
+// What function 36h reports of a drive.
+struct DiskGeometry {
+    std::uint16_t sectors_per_cluster;
+    std::uint16_t free_clusters;
+    std::uint16_t bytes_per_sector;
+    std::uint16_t total_clusters;
+};
+
 class DosFiles {
 public:
     using Drives = std::array<std::optional<std::filesystem::path>, 26>;
+    using DiskSpace = std::array<std::optional<std::uint64_t>, 26>;  // bytes still free; none: no limit
 
-    explicit DosFiles(Drives drives) : drives_(std::move(drives)) {}
+    explicit DosFiles(Drives drives, DiskSpace disk_space = {})
+        : drives_(std::move(drives)), free_bytes_(disk_space), disk_space_(disk_space) {}
 
     // Drive numbers as a file control block holds them: 1 = A; 0 = the default.
     bool drive_exists(std::uint8_t drive) const;
@@ -47,6 +62,10 @@ public:
     std::uint8_t write_sequential(Memory& memory, FarAddr fcb, FarAddr dta);
     std::uint8_t search_first(Memory& memory, FarAddr fcb, FarAddr dta);
     std::uint8_t search_next(Memory& memory, FarAddr dta);
+    std::uint8_t remove(Memory& memory, FarAddr fcb);
+    std::uint8_t rename(Memory& memory, FarAddr fcb);
+    // Nothing for a drive that is not mapped. Drive 0 = the default, 1 = A.
+    std::optional<DiskGeometry> geometry(std::uint8_t drive) const;
 
 private:
     struct Entry {
@@ -54,6 +73,7 @@ private:
         std::filesystem::path path;
     };
     struct OpenFile {
+        std::uint8_t drive;  // 1 = A
         std::filesystem::path path;
         std::uint32_t fcb_linear;  // where it was opened; a new open there replaces it
     };
@@ -64,13 +84,19 @@ private:
     };
 
     std::optional<std::uint8_t> resolve_drive(std::uint8_t fcb_drive) const;  // 1 = A
+    std::vector<Entry> every_entry(std::uint8_t drive) const;
     std::vector<Entry> list(std::uint8_t drive) const;
     std::optional<Entry> find(std::uint8_t drive, const dos_names::FcbName& name) const;
     std::uint8_t attach(Memory& memory, FarAddr fcb, std::uint8_t drive, const std::filesystem::path& path);
     const OpenFile* opened(Memory& memory, FarAddr fcb) const;
     std::uint8_t deliver(Memory& memory, FarAddr dta, std::uint8_t drive, const Entry& entry);
+    bool takes(std::uint8_t drive, std::uint64_t bytes) const;
+    void spend(std::uint8_t drive, std::uint64_t bytes);
+    void give_back(std::uint8_t drive, std::uint64_t bytes);
 
     Drives drives_;
+    DiskSpace free_bytes_;        // what each limited drive can still take
+    DiskSpace disk_space_;        // what each was given at the start
     std::uint8_t default_drive_ = 0;
     std::map<std::uint16_t, OpenFile> open_files_;  // by the handle kept in the block
     std::uint16_t next_handle_ = 1;

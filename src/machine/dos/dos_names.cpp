@@ -112,6 +112,13 @@ bool matches(const FcbName& pattern, const FcbName& name) {
     return true;
 }
 
+FcbName fill_wildcards(const FcbName& new_name, const FcbName& old_name) {
+    FcbName result = new_name;
+    for (std::size_t i = 0; i < FIELD_LENGTH; ++i)
+        if (result[i] == '?') result[i] = old_name[i];
+    return result;
+}
+
 ParsedName parse(std::span<const std::uint8_t> text, std::uint8_t options,
                  const std::function<bool(std::uint8_t drive)>& drive_exists) {
     auto at = [&](std::size_t i) -> int { return i < text.size() ? text[i] : -1; };

@@ -40,6 +40,10 @@ std::string to_host_name(const FcbName& name);
 // letters are compared without regard to case.
 bool matches(const FcbName& pattern, const FcbName& name);
 
+// The name a rename gives: the new name, with the character of the old name
+// in each place where the new one holds '?'.
+FcbName fill_wildcards(const FcbName& new_name, const FcbName& old_name);
+
 // Options of the parse (INT 21h function 29h, AL).
 namespace parse_option {
 inline constexpr std::uint8_t SKIP_SEPARATORS = 0x01;
