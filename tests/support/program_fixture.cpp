@@ -1,5 +1,7 @@
 #include "support/program_fixture.h"
 
+#include <utility>
+
 #include "platform/memory.h"
 
 namespace testing_support {
@@ -13,8 +15,8 @@ chroma::EditorState& place_state(platform::Pc pc) {
 }
 }  // namespace
 
-ProgramFixture::ProgramFixture()
-    : pc_(host_, {}),
+ProgramFixture::ProgramFixture(machine::DosConfig dos_config)
+    : pc_(host_, std::move(dos_config)),
       context_{platform::Pc(pc_.machine()), place_state(platform::Pc(pc_.machine())), STATE_ADDRESS} {
     state().undo_copy_segment = UNDO_COPY_SEGMENT;
     state().form_buffer_segment = FORM_BUFFER_SEGMENT;

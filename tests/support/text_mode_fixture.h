@@ -9,6 +9,7 @@
 #include <functional>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "machine/machine.h"
@@ -41,7 +42,9 @@ inline constexpr std::uint16_t PAGE_BYTES = 80 * 25 * 2;
 
 class TextModeTest : public ::testing::Test {
 protected:
-    TextModeTest() { platform::bios_video::set_mode(pc(), platform::bios_video::MODE_TEXT_80X25); }
+    explicit TextModeTest(machine::DosConfig dos_config = {}) : program(std::move(dos_config)) {
+        platform::bios_video::set_mode(pc(), platform::bios_video::MODE_TEXT_80X25);
+    }
 
     chroma::Context& ctx() { return program.context(); }
     platform::Pc& pc() { return program.context().pc; }
