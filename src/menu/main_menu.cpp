@@ -3,6 +3,7 @@
 #include <array>
 
 #include "control/continuation.h"
+#include "files/record_file.h"
 #include "input/key_input.h"
 #include "menu/menu_dialogs.h"
 #include "menu/menu_screen.h"
@@ -105,7 +106,9 @@ void run_redraw_menu(Context& ctx) {
     run_refresh_menu_prompt(ctx);
 }
 
+// A file error raised on the edit screen waits for the menu to show it.
 void run_refresh_menu_prompt(Context& ctx) {
+    if (ctx.state.file_error_code != ERR_NONE) show_file_error(ctx);
     clear_prompt_area(ctx);
     draw_help_lines(ctx);
     show_colour_arrow(ctx);

@@ -77,6 +77,23 @@ TimeOfDay get_time(Pc& pc) {
     return {r.ch(), r.cl(), r.dh(), r.dl()};
 }
 
+namespace {
+
+std::uint8_t block_service(Pc& pc, std::uint8_t function, FarPtr block) {
+    point_ds_dx(pc, block);
+    return call_dos(pc, function).al();
+}
+
+}  // namespace
+
+std::uint8_t open_file(Pc& pc, FarPtr block) { return block_service(pc, 0x0F, block); }
+std::uint8_t close_file(Pc& pc, FarPtr block) { return block_service(pc, 0x10, block); }
+std::uint8_t delete_file(Pc& pc, FarPtr block) { return block_service(pc, 0x13, block); }
+std::uint8_t read_sequential(Pc& pc, FarPtr block) { return block_service(pc, 0x14, block); }
+std::uint8_t write_sequential(Pc& pc, FarPtr block) { return block_service(pc, 0x15, block); }
+std::uint8_t create_file(Pc& pc, FarPtr block) { return block_service(pc, 0x16, block); }
+std::uint8_t rename_file(Pc& pc, FarPtr block) { return block_service(pc, 0x17, block); }
+
 void stay_resident(Pc& pc, std::uint16_t psp, std::uint16_t bytes) {
     Registers& r = pc.machine().cpu();
     r.cs = psp;

@@ -47,6 +47,17 @@ struct TimeOfDay {
 Date get_date(Pc& pc);       // 0x2A
 TimeOfDay get_time(Pc& pc);  // 0x2C
 
+// File control block services. Each takes the block's far address in DS:DX and
+// returns AL; records travel through the transfer area set with 0x1A.
+std::uint8_t open_file(Pc& pc, FarPtr block);         // 0x0F: 0 opened (record size 128, block 0)
+std::uint8_t close_file(Pc& pc, FarPtr block);        // 0x10: 0 closed
+std::uint8_t delete_file(Pc& pc, FarPtr block);       // 0x13: 0 deleted, 0xFF none found
+std::uint8_t read_sequential(Pc& pc, FarPtr block);   // 0x14: 0 read, 1 end of file, 3 partial record
+std::uint8_t write_sequential(Pc& pc, FarPtr block);  // 0x15: 0 written, 1 disk full, 2 transfer area too small
+std::uint8_t create_file(Pc& pc, FarPtr block);       // 0x16: 0 created empty (emptied if it existed)
+// The special block: drive, the old name at 0x01, the new name at 0x11.
+std::uint8_t rename_file(Pc& pc, FarPtr block);       // 0x17: 0 renamed, 0xFF not found or name taken
+
 // INT 27h with the PSP as the code segment: back to DOS keeping `bytes` from the PSP.
 [[noreturn]] void stay_resident(Pc& pc, std::uint16_t psp, std::uint16_t bytes);
 // Ordinary termination: the exit at offset 0 of the program segment prefix.

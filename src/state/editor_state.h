@@ -170,6 +170,12 @@ struct EditorState {
     std::uint8_t nibble_byte = 0;
     std::uint8_t nibble_phase = 0xFF;  // the next nibble is a high half
     std::uint8_t file_error_code = 0;
+    // A save over an existing file writes the new one beside it under a
+    // temporary name; this is DOS's rename block that puts it in place once it
+    // is whole (drive, the temporary name, the name it takes over at 0x11).
+    // It means something only while replacing_file is set.
+    std::uint8_t replacing_file = FLAG_OFF;
+    std::array<std::uint8_t, FILE_CONTROL_BLOCK_BYTES> rename_block{};
     // The DOS line input header (maximum, count) right in front of the text it fills.
     std::array<std::uint8_t, 2> file_name_input{FILE_NAME_INPUT_MAXIMUM, 0};
     std::array<char, FILE_NAME_CHARACTERS> current_file_name = fixed_text<FILE_NAME_CHARACTERS>("A:NONAME     ");

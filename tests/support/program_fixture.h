@@ -20,7 +20,7 @@ public:
     static constexpr std::uint16_t UNDO_COPY_SEGMENT = 0x3000;
     static constexpr std::uint16_t FORM_BUFFER_SEGMENT = 0x3400;
 
-    // The virtual PC boots with these drives (none by default).
+    // Drives as the DOS configuration maps them; by default none.
     explicit ProgramFixture(machine::DosConfig dos_config = {});
     ProgramFixture(const ProgramFixture&) = delete;
     ProgramFixture& operator=(const ProgramFixture&) = delete;

@@ -8,8 +8,8 @@
 #include <cstdint>
 #include <functional>
 #include <span>
-#include <utility>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "machine/machine.h"
@@ -42,7 +42,7 @@ inline constexpr std::uint16_t PAGE_BYTES = 80 * 25 * 2;
 
 class TextModeTest : public ::testing::Test {
 protected:
-    explicit TextModeTest(machine::DosConfig dos = {}) : program(std::move(dos)) {
+    explicit TextModeTest(machine::DosConfig dos_config = {}) : program(std::move(dos_config)) {
         platform::bios_video::set_mode(pc(), platform::bios_video::MODE_TEXT_80X25);
     }
 

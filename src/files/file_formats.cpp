@@ -1,0 +1,181 @@
+#include "files/file_formats.h"
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cstddef>
+#include <stdexcept>
+
+#include "control/continuation.h"
+#include "control/memory_layout.h"
+#include "control/program_memory.h"
+#include "platform/memory.h"
+#include "raster/picture_layout.h"
+#include "raster/video_mode.h"
+#include "state/editor_state.h"
+#include "state/fill_pattern.h"
+#include "state/font.h"
+
+namespace chroma {
+
+namespace {
+
+constexpr std::array<std::uint8_t, bsave::HEADER_BYTES> BSAVE_HEADER{
+    bsave::MARKER,
+    static_cast<std::uint8_t>(bsave::SEGMENT & 0xFF), static_cast<std::uint8_t>(bsave::SEGMENT >> 8),
+    static_cast<std::uint8_t>(bsave::OFFSET & 0xFF), static_cast<std::uint8_t>(bsave::OFFSET >> 8),
+    static_cast<std::uint8_t>(bsave::LENGTH & 0xFF), static_cast<std::uint8_t>(bsave::LENGTH >> 8),
+};
+static_assert(bsave::LENGTH_AT + 2 == bsave::HEADER_BYTES);
+
+// The block header is read into, and written from, the two span words as the
+// record holds them: one after the other, low byte first as DOS's files have it.
+static_assert(offsetof(EditorState, span_y) == offsetof(EditorState, span_x) + 2 &&
+                  block_file::SPAN_Y_AT == block_file::SPAN_X_AT + 2,
+              "the spans are the block header's two words, in its order");
+static_assert(std::endian::native == std::endian::little, "the record's words are the file's little-endian words");
+
+static_assert(sizeof(FillPattern) == PATTERN_FILE_BYTES, "a fill pattern is the pattern file's 64 bytes, row by row");
+static_assert(2 * FONT_CELL_WIDTH_MAXIMUM <= PICTURE_WIDTH && 2 * FONT_CELL_HEIGHT_MAXIMUM <= 127);
+
+// --- values from files, brought into range ---
+
+// The CGA's colour select takes the background in its low four bits.
+constexpr std::uint8_t background_from_file(std::uint8_t value) {
+    return static_cast<std::uint8_t>(value & (BACKGROUND_COUNT - 1));
+}
+// A palette the program does not have shows the picture in the first one.
+constexpr std::uint8_t palette_from_file(std::uint8_t value) { return value < PALETTE_COUNT ? value : PALETTE_0; }
+// A point holds two bits: the low two of the value.
+constexpr std::uint8_t colour_from_file(std::uint8_t value) { return static_cast<std::uint8_t>(value & COLOUR_CODE_MASK); }
+// A span beyond the picture is the picture's.
+constexpr std::uint16_t span_from_file(std::uint16_t value, std::uint16_t maximum) { return std::min(value, maximum); }
+constexpr std::uint8_t cell_from_file(std::uint8_t value, std::uint8_t maximum) {
+    return std::clamp<std::uint8_t>(value, 1, maximum);
+}
+
+template <class F>
+platform::FarPtr field_address(Context& ctx, const F& field) {
+    return platform::memory::address_of_field(ctx.state_address, ctx.state, field);
+}
+
+platform::FarPtr undo_copy(const EditorState& s) {
+    if (s.undo_copy_segment == 0) throw std::logic_error("the undo copy has not been placed in memory");
+    return {s.undo_copy_segment, 0};
+}
+
+FillPattern& pattern_slot(EditorState& s, std::uint8_t slot) {
+    if (slot >= FILL_PATTERN_COUNT) throw std::logic_error("there are four fill patterns");
+    return s.fill_patterns[slot];
+}
+
+platform::FarPtr at_offset(platform::FarPtr base, std::uint16_t offset) {
+    return {base.segment, static_cast<std::uint16_t>(base.offset + offset)};
+}
+
+// The header goes to the file from the program's work buffer, as every
+// record's bytes come from somewhere in memory.
+void write_bsave_header(Context& ctx) {
+    const platform::FarPtr buffer = work_buffer_address(ctx);
+    for (std::uint16_t i = 0; i < bsave::HEADER_BYTES; ++i)
+        platform::memory::write8(ctx.pc, at_offset(buffer, i), BSAVE_HEADER[i]);
+    write_bytes(ctx, buffer, bsave::HEADER_BYTES);
+}
+
+}  // namespace
+
+void load_picture_file(Context& ctx) {
+    EditorState& s = ctx.state;
+    set_file_extension(ctx, PICTURE_EXTENSION);
+    open_record_file(ctx);
+    set_video_mode(ctx);
+    s.edit_screen_active = FLAG_ON;
+    skip_bytes(ctx, bsave::HEADER_BYTES);
+    read_bytes(ctx, picture_address(0), bsave::LENGTH);
+    s.background = background_from_file(platform::memory::read8(ctx.pc, picture_address(bsave::BACKGROUND_IN_IMAGE)));
+    s.palette = palette_from_file(platform::memory::read8(ctx.pc, picture_address(bsave::PALETTE_IN_IMAGE)));
+    enter_menu(ctx);
+}
+
+void save_picture_file(Context& ctx) {
+    const EditorState& s = ctx.state;
+    set_file_extension(ctx, PICTURE_EXTENSION);
+    create_record_file(ctx);
+    const platform::FarPtr picture = undo_copy(s);
+    platform::memory::write8(ctx.pc, at_offset(picture, bsave::BACKGROUND_IN_IMAGE), s.background);
+    platform::memory::write8(ctx.pc, at_offset(picture, bsave::PALETTE_IN_IMAGE), s.palette);
+    write_bsave_header(ctx);
+    write_bytes(ctx, picture, bsave::LENGTH);
+    close_written_file(ctx);
+}
+
+void load_form_file(Context& ctx) {
+    const EditorState& s = ctx.state;
+    if (s.form_buffer_segment == 0) return;
+    set_file_extension(ctx, PICTURE_EXTENSION);
+    open_record_file(ctx);
+    skip_bytes(ctx, bsave::HEADER_BYTES);
+    read_bytes(ctx, {s.form_buffer_segment, 0}, bsave::LENGTH);
+}
+
+void load_font_file(Context& ctx) {
+    set_file_extension(ctx, FONT_EXTENSION);
+    open_record_file(ctx);
+    read_bytes(ctx, code_area_address(ctx, layout::FONT_OFFSET), FONT_BYTES);
+    Font& font = font_of(ctx);
+    font.cell_width = cell_from_file(font.cell_width, FONT_CELL_WIDTH_MAXIMUM);
+    font.cell_height = cell_from_file(font.cell_height, FONT_CELL_HEIGHT_MAXIMUM);
+}
+
+void load_pattern_file(Context& ctx, std::uint8_t slot) {
+    FillPattern& pattern = pattern_slot(ctx.state, slot);
+    set_file_extension(ctx, PATTERN_EXTENSION);
+    open_record_file(ctx);
+    read_bytes(ctx, field_address(ctx, pattern), PATTERN_FILE_BYTES);
+    for (auto& row : pattern)
+        for (std::uint8_t& cell : row) cell = colour_from_file(cell);
+}
+
+void save_pattern_file(Context& ctx, std::uint8_t slot) {
+    const FillPattern& pattern = pattern_slot(ctx.state, slot);
+    set_file_extension(ctx, PATTERN_EXTENSION);
+    create_record_file(ctx);
+    write_bytes(ctx, field_address(ctx, pattern), PATTERN_FILE_BYTES);
+    close_written_file(ctx);
+}
+
+void open_block_file(Context& ctx) {
+    set_file_extension(ctx, BLOCK_EXTENSION);
+    open_record_file(ctx);
+}
+
+void read_block_header(Context& ctx) {
+    EditorState& s = ctx.state;
+    read_bytes(ctx, field_address(ctx, s.span_x), block_file::HEADER_BYTES);
+    s.span_x = span_from_file(s.span_x, block_file::SPAN_X_MAXIMUM);
+    s.span_y = span_from_file(s.span_y, block_file::SPAN_Y_MAXIMUM);
+}
+
+void skip_block_lead_in(Context& ctx) {
+    read_nibble(ctx);
+    read_nibble(ctx);
+}
+
+std::uint8_t read_block_colour(Context& ctx) { return colour_from_file(read_nibble(ctx)); }
+
+void create_block_file(Context& ctx) {
+    set_file_extension(ctx, BLOCK_EXTENSION);
+    create_record_file(ctx);
+}
+
+void write_block_header(Context& ctx) {
+    write_bytes(ctx, field_address(ctx, ctx.state.span_x), block_file::HEADER_BYTES);
+}
+
+void write_block_colour(Context& ctx, std::uint8_t colour_code) {
+    write_nibble(ctx, static_cast<std::uint8_t>(colour_code & COLOUR_CODE_MASK));
+}
+
+void close_block_file(Context& ctx) { close_written_file(ctx); }
+
+}  // namespace chroma
