@@ -3,6 +3,8 @@
 #include <array>
 
 #include "control/continuation.h"
+#include "files/file_formats.h"
+#include "files/file_name_entry.h"
 #include "input/key_input.h"
 #include "state/edit_modes.h"
 #include "textui/status_fields.h"
@@ -78,7 +80,115 @@ void fill_dialog(Context& ctx) {
     refresh_menu_prompt(ctx);
 }
 
-// The files and their dialogs are not here yet: the key leaves the menu as it was.
-void io_dialog(Context&) {}
+namespace {
+
+constexpr TextPos IO_KEY_CELL{2, 50};
+constexpr TextPos BLOCKS_KEY_CELL{7, 64};
+constexpr TextPos LOAD_PICTURE_KEY_CELL{3, 41};
+constexpr TextPos SAVE_PICTURE_KEY_CELL{4, 41};
+constexpr TextPos FORM_LOAD_KEY_CELL{5, 41};
+constexpr TextPos FONT_LOAD_KEY_CELL{6, 41};
+constexpr TextPos BLOCK_LOAD_KEY_CELL{8, 68};
+constexpr TextPos BLOCK_SAVE_KEY_CELL{9, 68};
+
+constexpr ScreenText IO_PROMPT = "Enter an I/O Option (L,S,/,F,P,B) : $";
+constexpr ScreenText BLOCKS_PROMPT = "Choose a Block I/O Option (L,S) : $";
+
+constexpr std::array<std::uint8_t, 7> IO_KEYS{KEY_ESC, 'P', 'B', 'L', 'S', '/', 'F'};
+constexpr std::array<std::uint8_t, 3> BLOCK_KEYS{KEY_ESC, 'L', 'S'};
+constexpr std::uint8_t BLOCK_LOAD_INDEX = 1;
+
+constexpr std::array<char, 3> PICTURE_TYPE{'B', 'S', 'V'};
+constexpr std::array<char, 3> BLOCK_TYPE{'B', 'L', 'K'};
+constexpr std::array<char, 3> FONT_TYPE{'F', 'N', 'T'};
+
+// The branches that stay in the menu end here: the blinking "I" stops.
+[[noreturn]] void leave_io_dialog(Context& ctx) {
+    unhighlight_cell(ctx, IO_KEY_CELL);
+    refresh_menu_prompt(ctx);
+}
+
+// The option's key blinks, the name entry lists files of its type, and
+// the name is asked for.
+void ask_for_file(Context& ctx, TextPos key_cell, const std::array<char, 3>& type) {
+    highlight_cell(ctx, key_cell);
+    ctx.state.shown_extension = type;
+    enter_file_name(ctx);
+}
+
+// The picture goes through a graphics screen and comes back in the menu's keeping.
+[[noreturn]] void io_load_picture(Context& ctx) {
+    ask_for_file(ctx, LOAD_PICTURE_KEY_CELL, PICTURE_TYPE);
+    load_picture_file(ctx);
+}
+
+[[noreturn]] void io_save_picture(Context& ctx) {
+    ask_for_file(ctx, SAVE_PICTURE_KEY_CELL, PICTURE_TYPE);
+    save_picture_file(ctx);
+    redraw_menu(ctx);
+}
+
+// Without a form buffer the key only shows the prompt again.
+void io_form_load(Context& ctx) {
+    if (ctx.state.form_buffer_segment == 0) return;
+    ask_for_file(ctx, FORM_LOAD_KEY_CELL, PICTURE_TYPE);
+    load_form_file(ctx);
+    unhighlight_cell(ctx, FORM_LOAD_KEY_CELL);
+    leave_io_dialog(ctx);
+}
+
+[[noreturn]] void io_font_load(Context& ctx) {
+    ask_for_file(ctx, FONT_LOAD_KEY_CELL, FONT_TYPE);
+    load_font_file(ctx);
+    unhighlight_cell(ctx, FONT_LOAD_KEY_CELL);
+    leave_io_dialog(ctx);
+}
+
+// The block is placed, or chosen, on the edit screen; the file is opened, or
+// created (with its question about a file already there), here on the menu.
+[[noreturn]] void io_block_file(Context& ctx, bool load) {
+    EditorState& s = ctx.state;
+    highlight_cell(ctx, load ? BLOCK_LOAD_KEY_CELL : BLOCK_SAVE_KEY_CELL);
+    s.shown_extension = BLOCK_TYPE;
+    clear_prompt_area(ctx);
+    enter_file_name(ctx);
+    if (load) open_block_file(ctx);
+    else create_block_file(ctx);
+    s.current_mode = s.selected_mode = load ? MODE_BLOCK_LOAD : MODE_BLOCK_SAVE;
+    enter_edit_screen(ctx);
+}
+
+[[noreturn]] void io_blocks_dialog(Context& ctx) {
+    highlight_cell(ctx, BLOCKS_KEY_CELL);
+    clear_prompt_area(ctx);
+    print_at(ctx, PROMPT_POSITION, PLAIN_ATTRIBUTE, BLOCKS_PROMPT);
+    const KeyChoice key = choose_key(ctx, BLOCK_KEYS);
+    if (key.index == ESC_INDEX) {
+        unhighlight_cell(ctx, BLOCKS_KEY_CELL);
+        leave_io_dialog(ctx);
+    }
+    io_block_file(ctx, key.index == BLOCK_LOAD_INDEX);
+}
+
+// Until the pattern editor is there, the key only shows the prompt again.
+void io_patterns_dialog(Context&) {}
+
+using IoAction = void (*)(Context&);
+// What each key of IO_KEYS does, in the same order; an action that returns
+// shows the prompt again.
+constexpr std::array<IoAction, IO_KEYS.size()> IO_ACTIONS{
+    leave_io_dialog, io_patterns_dialog, io_blocks_dialog, io_load_picture, io_save_picture, io_form_load, io_font_load,
+};
+
+}  // namespace
+
+void io_dialog(Context& ctx) {
+    for (;;) {
+        highlight_cell(ctx, IO_KEY_CELL);
+        clear_prompt_area(ctx);
+        print_at(ctx, PROMPT_POSITION, PLAIN_ATTRIBUTE, IO_PROMPT);
+        IO_ACTIONS[choose_key(ctx, IO_KEYS).index](ctx);
+    }
+}
 
 }  // namespace chroma

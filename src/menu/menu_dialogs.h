@@ -13,7 +13,8 @@ void choose_swap_colours(Context& ctx);
 // Off, Up, Down, Left or Right; ends by refreshing the menu's prompt area.
 [[noreturn]] void fill_dialog(Context& ctx);
 
-// The I/O options: pictures, patterns, blocks, the form and fonts.
-void io_dialog(Context& ctx);
+// The I/O options: pictures, patterns, blocks, the form and fonts. Never
+// returns: each branch ends in the menu or on the edit screen.
+[[noreturn]] void io_dialog(Context& ctx);
 
 }  // namespace chroma

@@ -276,14 +276,31 @@ TEST_F(MainMenu, EscWhileChoosingSwapColoursGoesBackToTheModeBefore) {
     EXPECT_EQ(differences(expected), "");
 }
 
-TEST_F(MainMenu, TheIoOptionsKeyLeavesTheMenuAsItWas) {
+TEST_F(MainMenu, IoOptionsAndBlocksBlinkTheirKeysAndEscPutsEverythingBack) {
+    std::string prompt, blocks_prompt;
+    std::uint8_t io_key = 0, blocks_key = 0, io_key_in_blocks = 0;
     tap(0, scan::I);
-    tap(50, scan::SLASH);
+    at(50, [&] {
+        prompt = row_text(18, 5, 36);
+        io_key = attribute_at(2, 50);
+    });
+    tap(100, scan::Q);  // not an I/O option: a beep, and the prompt waits on
+    tap(150, scan::B);
+    at(200, [&] {
+        blocks_prompt = row_text(18, 5, 34);
+        blocks_key = attribute_at(7, 64);
+        io_key_in_blocks = attribute_at(2, 50);
+    });
+    tap(250, scan::ESC);
+    tap(300, scan::I);
+    tap(350, scan::ESC);
     run();
-    MenuPage expected;
-    expected.put(15, 59, 0x4F, " BLK Form ");
-    EXPECT_EQ(differences(expected), "");
-    EXPECT_EQ(state().selected_mode, MODE_FORM) << "stand-alone, the form buffer is there";
+    EXPECT_EQ(prompt, "Enter an I/O Option (L,S,/,F,P,B) : ");
+    EXPECT_EQ(io_key, 0x5F | 0x80) << "the I blinks";
+    EXPECT_EQ(blocks_prompt, "Choose a Block I/O Option (L,S) : ");
+    EXPECT_EQ(blocks_key, 0x5F | 0x80);
+    EXPECT_EQ(io_key_in_blocks, 0x5F | 0x80);
+    EXPECT_EQ(differences(MenuPage{}), "") << "both keys stop blinking and the help lines come back";
 }
 
 TEST_F(MainMenu, WithoutAFormBufferFormIsIgnoredWithoutASound) {
