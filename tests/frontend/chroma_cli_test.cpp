@@ -347,3 +347,76 @@ TEST(ChromaCli, QuestionMarkInTheMenuPrintsThePictureAsTheNextFreePage) {
     EXPECT_EQ(page.palette.at(page.at(1600, 1212)), black);
     EXPECT_TRUE(std::filesystem::exists(scratch_folder() / "PRINT002.PNG")) << "a second page beside the first";
 }
+
+namespace {
+
+// From the menu: I, then the option's key, N for a new name, the name and Enter.
+std::string io_with_name(char option, const std::string& name) {
+    return std::string("type i\nwait 60ms\ntype ") + option + "\nwait 60ms\ntype n\nwait 60ms\ntype " + name +
+           "\nwait 60ms\nkey Enter\nwait 300ms\n";
+}
+
+std::string menu_script(const std::string& body) { return "wait 4s\n" + body; }
+
+}  // namespace
+
+TEST(ChromaCli, APictureSavedAndLoadedComesBackWithItsPaletteAndBackground) {
+    std::filesystem::remove(scratch_folder() / "PIC.BSV");
+    // A dot at the centre; palette 2 and background 1 chosen in the menu; saved.
+    std::ofstream(scratch_folder() / "save.script")
+        << edit_script("confirm\ntype +") << "type -\nwait 60ms\ntype -\nwait 60ms\ntype #\nwait 60ms\n"
+        << io_with_name('s', "pic") << "dump-vram saved-menu.bin\n";
+    ASSERT_EQ(run("--headless --script save.script --dump-vram saved.bin"), 0);
+    const auto file = bytes_of("PIC.BSV");
+    ASSERT_EQ(file.size(), 16256u);
+    EXPECT_EQ(std::vector<std::uint8_t>(file.begin(), file.begin() + 7),
+              (std::vector<std::uint8_t>{0xFD, 0x00, 0xB8, 0x00, 0x00, 0x40, 0x3F}));
+    EXPECT_EQ(file[0x1F47], 1) << "the background";
+    EXPECT_EQ(file[0x1F48], 2) << "the palette";
+    EXPECT_EQ(file[7 + 0x0FC8], 0x40) << "the dot, colour 1 at (160, 100)";
+
+    // A new run loads it and goes to the edit screen: 640 x 200, the same bytes.
+    std::ofstream(scratch_folder() / "load.script") << menu_script(io_with_name('l', "pic") + "type +\nwait 200ms\n");
+    ASSERT_EQ(run("--headless --script load.script --dump-vram loaded.bin --screenshot loaded.png"), 0);
+    const auto loaded = bytes_of("loaded.bin");
+    ASSERT_EQ(loaded.size(), 16384u);
+    for (std::size_t i = 0; i < 0x3F40; ++i) {
+        if (i == 0x1F40 || i == 0x1F41) continue;
+        // The cursor is on the edit screen too: compare away from it.
+        const std::size_t row = (i % 0x2000) / 80 * 2 + i / 0x2000, column = (i % 0x2000) % 80;
+        if (row >= 95 && row <= 105 && column >= 38 && column <= 41) continue;
+        ASSERT_EQ(loaded[i], file[7 + i]) << "byte " << i;
+    }
+}
+
+TEST(ChromaCli, LoadingAFileThatIsNotThereSaysSoAndLeavesThePicture) {
+    std::filesystem::remove(scratch_folder() / "NOSUCH.BSV");
+    std::ofstream(scratch_folder() / "missing.script")
+        << edit_script("confirm\ntype +") << io_with_name('l', "nosuch") << "dump-text trouble.txt\nkey Space\nwait 200ms\n"
+        << "type +\nwait 200ms\n";
+    ASSERT_EQ(run("--headless --script missing.script --dump-vram after.bin"), 0);
+    const auto lines = lines_of("trouble.txt");
+    ASSERT_EQ(lines.size(), 25u);
+    EXPECT_EQ(trimmed(lines[18]), "     Trouble -  File is NOT on the disk.");
+    EXPECT_EQ(trimmed(lines[19]), "        Press A Key to Continue :");
+    EXPECT_EQ(set_points_of(bytes_of("after.bin")), with_cursor({{160, 100}}, 160, 100)) << "the picture as it was";
+}
+
+TEST(ChromaCli, ASaveThatFillsTheDiskSaysSoAndLeavesTheOldFileWhole) {
+    const auto folder = scratch_folder() / "small-disk";
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    std::vector<char> old_file(16256, 'o');
+    std::ofstream(folder / "PIC.BSV", std::ios::binary).write(old_file.data(), static_cast<std::streamsize>(old_file.size()));
+    // Room for a few records only; the answer Y lets the save go over the old file.
+    std::ofstream(scratch_folder() / "full.script") << menu_script(io_with_name('s', "pic") + "type y\nwait 300ms\n")
+                                                    << "dump-text full.txt\n";
+    ASSERT_EQ(run("--headless --drive A=" + folder.string() + " --disk-space A=1000 --script full.script"), 0);
+    const auto lines = lines_of("full.txt");
+    ASSERT_EQ(lines.size(), 25u);
+    EXPECT_EQ(trimmed(lines[18]), "     Trouble -  Your Disk is completely FULL.");
+    std::ifstream in(folder / "PIC.BSV", std::ios::binary);
+    const std::vector<char> now{std::istreambuf_iterator<char>(in), {}};
+    EXPECT_EQ(now, old_file) << "the old picture, byte for byte";
+    EXPECT_FALSE(std::filesystem::exists(folder / "PIC.$$$")) << "and nothing half-written beside it";
+}
