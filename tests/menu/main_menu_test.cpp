@@ -5,6 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <vector>
+
+#include <unistd.h>
 #include <functional>
 #include <string>
 
@@ -22,7 +27,7 @@ namespace scan {
 constexpr std::uint8_t ESC = 0x01, ONE = 0x02, THREE = 0x04, NINE = 0x0A, MINUS = 0x0C, EQUALS = 0x0D;
 constexpr std::uint8_t BACKSPACE = 0x0E, W = 0x11, Y = 0x15, U = 0x16, O = 0x18, S = 0x1F, D = 0x20, F = 0x21;
 constexpr std::uint8_t N = 0x31, B = 0x30, SLASH = 0x35, LEFT_SHIFT = 0x2A, SPACE = 0x39, F1 = 0x3B;
-constexpr std::uint8_t F5 = 0x3F, F7 = 0x41, UP = 0x48, I = 0x17, Q = 0x10, M = 0x32;
+constexpr std::uint8_t F5 = 0x3F, F7 = 0x41, UP = 0x48, I = 0x17, Q = 0x10, M = 0x32, L = 0x26;
 }  // namespace scan
 
 // The menu waits for its first key from here on.
@@ -322,3 +327,61 @@ TEST_F(MainMenu, WithoutAFormBufferFormIsIgnoredWithoutASound) {
 }
 
 }  // namespace
+
+namespace {
+
+// A name of up to eight characters that no other run of the tests uses, on
+// the fixture's drive A (the temporary folder).
+std::string own_file_name() { return "T" + std::to_string(::getpid() % 10'000'000); }
+
+// The make codes that type a name of capital letters and digits.
+void type_name(startup_tests::ChromaFixture& f, std::int64_t ms, const std::string& name) {
+    static const std::string rows[] = {"1234567890", "QWERTYUIOP", "ASDFGHJKL", "ZXCVBNM"};
+    static const std::uint8_t first[] = {0x02, 0x10, 0x1E, 0x2C};
+    for (char c : name)
+        for (int r = 0; r < 4; ++r)
+            if (auto at = rows[r].find(c); at != std::string::npos) {
+                f.tap_at(ms, static_cast<std::uint8_t>(first[r] + at));
+                ms += 20;
+            }
+}
+
+}  // namespace
+
+TEST_F(MainMenu, EscWhileANameIsTypedAbandonsTheLoadAndRedrawsTheMenu) {
+    tap(0, scan::I);
+    tap(50, scan::L);
+    tap(100, scan::N);
+    type_name(f, MENU_MS + 150, "AB");
+    tap(300, scan::ESC);
+    run();
+    EXPECT_EQ(differences(MenuPage{}), "");
+    EXPECT_EQ(state().esc_abort_armed, FLAG_OFF);
+    EXPECT_EQ(std::string(state().current_file_name.begin(), state().current_file_name.end()), "A:NONAME     ");
+}
+
+TEST_F(MainMenu, AFontLoadedFromTheMenuGivesTextModeItsCells) {
+    const std::string name = own_file_name();
+    const auto file = std::filesystem::temp_directory_path() / (name + ".FNT");
+    std::vector<char> font(5763, 0);
+    font[0] = 4;  // cells of 4 x 6 points
+    font[1] = 6;
+    std::ofstream(file, std::ios::binary).write(font.data(), static_cast<std::streamsize>(font.size()));
+    tap(0, scan::I);
+    tap(50, scan::F);
+    tap(100, scan::N);
+    type_name(f, MENU_MS + 150, name);
+    f.tap_at(MENU_MS + 400, 0x1C);  // Enter
+    shifted_tap(600, scan::EQUALS);
+    f.tap_at(MENU_MS + 700, 0x14);  // T
+    std::uint16_t cell_width = 0;
+    std::uint8_t cell_height = 0;
+    at(800, [&] {
+        cell_width = state().text_cell_width;
+        cell_height = state().text_cell_height;
+    });
+    run();
+    std::filesystem::remove(file);
+    EXPECT_EQ(cell_width, 4);
+    EXPECT_EQ(cell_height, 6);
+}
