@@ -3,6 +3,8 @@
 #include <utility>
 
 #include "control/continuation.h"
+#include "files/file_formats.h"
+#include "files/record_file.h"
 #include "input/cursor.h"
 #include "modes/text_mode.h"
 #include "raster/pen_record.h"
@@ -69,12 +71,22 @@ PollKeys edit_screen_keys() { return {EDIT_KEY_LIST, run_edit_key, type_characte
 namespace {
 
 // The point collection so far is dropped and the chosen mode starts again.
+// Block Load reads its file again from the start, where the block's size is.
 [[noreturn]] void restart_mode(Context& ctx) {
     EditorState& s = ctx.state;
+    if (s.selected_mode == MODE_BLOCK_LOAD) open_block_file(ctx);
     if (s.form_shown != FLAG_OFF) swap_form_buffer(ctx);
     s.current_mode = s.selected_mode;
     reset_stack(ctx);
     enter_mode(ctx);
+}
+
+// A Block Save left before its block is chosen takes its file away again: a
+// file it was to replace stays as it was.
+void give_up_block_save(Context& ctx) {
+    if (ctx.state.selected_mode != MODE_BLOCK_SAVE) return;
+    discard_written_file(ctx);
+    ctx.state.selected_mode = MODE_DOT;
 }
 
 // Swap is chosen only in the menu, which asks for its two colours; Form
@@ -89,6 +101,7 @@ void choose_mode(Context& ctx, KeyChoice key) {
     }
     s.repeat_flag = s.last_shift_scan;
     erase_all_markers(ctx);
+    give_up_block_save(ctx);
     s.selected_mode = mode;
     restart_mode(ctx);
 }
@@ -165,6 +178,7 @@ void choose_colour(Context& ctx, KeyChoice key) {
 // No shape outlives the edit screen, and the menu keeps the picture, not the form.
 void go_to_menu(Context& ctx, KeyChoice) {
     erase_all_markers(ctx);
+    give_up_block_save(ctx);
     if (ctx.state.form_shown != FLAG_OFF) swap_form_buffer(ctx);
     enter_menu(ctx);
 }
