@@ -10,6 +10,8 @@
 #include "input/cursor.h"
 #include "input/device_config.h"
 #include "input/input_poll.h"
+#include "modes/block_files.h"
+#include "modes/block_modes.h"
 #include "modes/edit_keys.h"
 #include "modes/figure_modes.h"
 #include "modes/paint.h"
@@ -61,7 +63,7 @@ constexpr std::array<ModeSetUp, EDIT_MODE_COUNT> MODE_SET_UPS{
     set_up_block_selection,  // Select
     set_up_block_selection,  // Place
     set_up_block_selection,  // Apply
-    set_up_block_selection,  // Block Load
+    block_load_setup,        // Block Load
     set_up_block_selection,  // Block Save
 };
 static_assert(MODE_SET_UPS.size() == EDIT_MODE_COUNT);
@@ -78,19 +80,19 @@ constexpr std::array<ModeHandler, EDIT_MODE_COUNT> MODE_HANDLERS{
     text_handler,          // Text
     paint_handler,         // Paint
     repaint_fill,          // Repaint
-    collect_points_again,  // Copy
-    collect_points_again,  // Xfer
-    collect_points_again,  // Upend
-    collect_points_again,  // Mirror
-    collect_points_again,  // Swap
-    collect_points_again,  // Erase
-    collect_points_again,  // Form
+    copy_handler,          // Copy
+    copy_handler,          // Xfer
+    copy_handler,          // Upend
+    copy_handler,          // Mirror
+    swap_handler,          // Swap
+    erase_handler,         // Erase
+    form_handler,          // Form
     collect_points_again,  // Zoom
-    collect_points_again,  // Select
-    collect_points_again,  // Place
-    collect_points_again,  // Apply
-    collect_points_again,  // Block Load
-    collect_points_again,  // Block Save
+    select_handler,        // Select
+    place_handler,         // Place
+    apply_handler,         // Apply
+    block_load_handler,    // Block Load
+    block_save_handler,    // Block Save
 };
 static_assert(MODE_HANDLERS.size() == EDIT_MODE_COUNT);
 
@@ -125,6 +127,8 @@ void run_enter_mode(Context& ctx) {
     MODE_SET_UPS[s.current_mode](ctx);
     edit_loop(ctx);
 }
+
+void run_current_mode_handler(Context& ctx) { MODE_HANDLERS.at(ctx.state.current_mode)(ctx); }
 
 namespace {
 
@@ -203,7 +207,7 @@ void move_cursor_to_pad(Context& ctx) {
     EditorState& s = ctx.state;
     if (s.pad_x == NONE_WORD) return;
     hide_cursor(ctx, PEN_LIVE);
-    place_pen(ctx, PEN_LIVE, s.pad_x, s.pad_y);
+    place_live_pen(ctx, s.pad_x, s.pad_y);
     toggle_marker(ctx, PEN_LIVE);
 }
 

@@ -13,4 +13,8 @@ namespace chroma {
 // The current mode from its start: its own set-up, then the loop.
 [[noreturn]] void run_enter_mode(Context& ctx);
 
+// What the loop does once the mode's points are in: the current mode's
+// handler. The block operations' last step hands over to its operation here.
+void run_current_mode_handler(Context& ctx);
+
 }  // namespace chroma

@@ -420,3 +420,98 @@ TEST(ChromaCli, ASaveThatFillsTheDiskSaysSoAndLeavesTheOldFileWhole) {
     EXPECT_EQ(now, old_file) << "the old picture, byte for byte";
     EXPECT_FALSE(std::filesystem::exists(folder / "PIC.$$$")) << "and nothing half-written beside it";
 }
+
+namespace {
+
+using Points = std::vector<std::pair<int, int>>;
+using Codes = std::map<std::pair<int, int>, int>;
+
+// The four corner marks of the outline of the block from (x0, y0) to (x1, y1).
+Points block_outline(int x0, int y0, int x1, int y1) {
+    Points points;
+    for (int d = 0; d <= 3; ++d) {
+        points.insert(points.end(), {{x0 + d, y0}, {x1 - d, y0}, {x0 + d, y1}, {x1 - d, y1}});
+        if (d > 0) points.insert(points.end(), {{x0, y0 + d}, {x1, y0 + d}, {x0, y1 - d}, {x1, y1 - d}});
+    }
+    return points;
+}
+
+// What a dump shows: the codes, with the shapes inverted over them (a point
+// inverted twice is as it was).
+Codes shown_with(Codes codes, const Points& shapes) {
+    std::map<std::pair<int, int>, int> times;
+    for (auto p : shapes) ++times[p];
+    for (auto [p, n] : times)
+        if (n % 2 != 0) codes[p] = 3 - codes[p];
+    std::erase_if(codes, [](const auto& entry) { return entry.second == 0; });
+    return codes;
+}
+
+// Dots of colours 1, 2 and 3 at three corners of the block from (160, 100)
+// to (165, 105), drawn from the middle at five points a tap.
+const std::string THREE_DOTS = "confirm\nkey Right\nkey F3\nconfirm\nkey Down\nkey F4\nconfirm\n";
+const Codes THREE_DOTS_DRAWN{{{160, 100}, 1}, {{165, 100}, 2}, {{165, 105}, 3}};
+// From the cursor on the last dot: the block's corners, bottom-right last,
+// and its place where it stands.
+const std::string SELECT_THE_DOTS = "key Home\nconfirm\nkey Right\nkey Down\nconfirm\nconfirm\n";
+const std::string FOUR_TAPS_RIGHT = "key Right\nkey Right\nkey Right\nkey Right\n";
+
+}  // namespace
+
+TEST(ChromaCli, ABlockCopiedMirroredAndUpendedWithTheKeyboard) {
+    const struct {
+        const char* name;
+        std::string keys;  // after the dots are drawn
+        Codes destination;
+        std::pair<int, int> cross_hair;
+    } cases[] = {
+        {"copy", "type y\n" + SELECT_THE_DOTS + FOUR_TAPS_RIGHT + "confirm",
+         {{{180, 100}, 1}, {{185, 100}, 2}, {{185, 105}, 3}}, {185, 105}},
+        {"mirror", "type m\n" + SELECT_THE_DOTS + FOUR_TAPS_RIGHT + "confirm",
+         {{{185, 100}, 1}, {{180, 100}, 2}, {{180, 105}, 3}}, {185, 105}},
+        {"upend", "type u\n" + SELECT_THE_DOTS + FOUR_TAPS_RIGHT + "confirm",
+         {{{180, 105}, 1}, {{185, 105}, 2}, {{185, 100}, 3}}, {185, 105}},
+        // Backspace takes the copy off; the cross-hair is where the live pen was kept with the picture.
+        {"copy, then Backspace", "type y\n" + SELECT_THE_DOTS + FOUR_TAPS_RIGHT + "confirm\nkey Backspace", {},
+         {180, 100}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto vram = drawn_by("blocks", THREE_DOTS + c.keys);
+        Codes expected = THREE_DOTS_DRAWN;
+        expected.insert(c.destination.begin(), c.destination.end());
+        EXPECT_EQ(set_points_of(vram), shown_with(expected, cross_hair_points(c.cross_hair.first, c.cross_hair.second)));
+    }
+}
+
+TEST(ChromaCli, MirrorWithRepeatTurnsTheLastCopyBackAndTheOutlineStays) {
+    auto vram = drawn_by("mirrors", THREE_DOTS + "down Shift\ntype m\nup Shift\n" + SELECT_THE_DOTS +
+                                        FOUR_TAPS_RIGHT + "confirm\n" + FOUR_TAPS_RIGHT + "confirm");
+    Codes expected = THREE_DOTS_DRAWN;
+    expected.insert({{{185, 100}, 1}, {{180, 100}, 2}, {{180, 105}, 3}});  // mirrored
+    expected.insert({{{200, 100}, 1}, {{205, 100}, 2}, {{205, 105}, 3}});  // the mirror mirrored
+    EXPECT_EQ(set_points_of(vram), shown_with(expected, block_outline(200, 100, 205, 105)));
+}
+
+TEST(ChromaCli, SwapAndEraseWorkOnlyInsideTheBlock) {
+    // Colour 1 at (160, 100) and (165, 105), inside the block, and at (170,
+    // 110), outside it; colour 3 at (165, 100). The cursor ends on (165, 100).
+    const std::string dots = "confirm\nkey Right\nkey Down\nconfirm\nkey Right\nkey Down\nconfirm\n"
+                             "key Home\nkey Home\nkey Right\nkey F4\nconfirm\n";
+    const std::string select_from_the_last_dot = "key Left\nconfirm\nkey Right\nkey Down\nconfirm\nconfirm";
+    const struct {
+        const char* name;
+        std::string keys;
+        Codes expected;
+    } cases[] = {
+        // The menu's Swap Color asks for the colour to replace (F2: 1) and the new one (F3: 2).
+        {"swap", "type +\ntype s\nkey F2\nkey F3\ntype +\n" + select_from_the_last_dot,
+         {{{160, 100}, 2}, {{165, 100}, 3}, {{165, 105}, 2}, {{170, 110}, 1}}},
+        {"erase", "type e\n" + select_from_the_last_dot, {{{170, 110}, 1}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto vram = drawn_by("colours", dots + c.keys);
+        EXPECT_EQ(set_points_of(vram), shown_with(c.expected, cross_hair_points(165, 105)));
+    }
+}

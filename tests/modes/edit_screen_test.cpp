@@ -612,6 +612,64 @@ TEST_F(EditScreen, PlusLeavesForTheMenuWithThePictureInTheUndoCopyAndComesBackTo
     run();
 }
 
+// --- the block operations ---
+
+TEST_F(EditScreen, ACopyChainWithRepeatStampsCopiesAndBackspaceTakesOffOnlyTheLastOne) {
+    on_machine(0, [&](machine::Machine&) {
+        set_code({160, 100}, 1);
+        set_code({165, 100}, 2);
+        set_code({165, 105}, 3);
+    });
+    press(0, scan::LEFT_SHIFT);
+    tap(10, scan::Y);
+    release(100, scan::LEFT_SHIFT);
+    confirm(150);
+    tap(200, scan::RIGHT);
+    tap(300, scan::DOWN);
+    confirm(400);  // the block is selected: its outline is the cursor
+    at(490, [&] {
+        EXPECT_EQ(state().current_mode, MODE_PLACE);
+        EXPECT_EQ(cursor(), (Point{160, 100}));
+    });
+    confirm(500);  // the source where it stands
+    tap(600, scan::RIGHT);
+    tap(700, scan::RIGHT);
+    confirm(800);  // a copy at (170, 100)
+    tap(900, scan::RIGHT);
+    tap(1000, scan::RIGHT);
+    confirm(1100);  // a copy of it at (180, 100)
+    at(1190, [&] {
+        EXPECT_EQ(state().current_mode, MODE_APPLY);
+        EXPECT_EQ(pen(PEN_LIVE).marker, MARKER_BLOCK);
+        EXPECT_EQ(cursor(), (Point{180, 100}));
+    });
+    tap(1200, scan::BACKSPACE);
+    at(1300, [&] {
+        EXPECT_EQ(state().current_mode, MODE_SELECT);
+        EXPECT_EQ(state().selected_mode, MODE_COPY);
+        expect_picture({{{100, 160}, 1}, {{100, 165}, 2}, {{105, 165}, 3},
+                        {{100, 170}, 1}, {{100, 175}, 2}, {{105, 175}, 3}},
+                       {{180, 100}});
+    });
+    run();
+}
+
+TEST_F(EditScreen, ASelectionInOneColumnBeepsAndSelectsAgain) {
+    std::uint64_t before = 0;
+    tap(0, scan::E);
+    at(50, [&] { before = bells(); });
+    confirm(100);
+    tap(200, scan::DOWN);
+    confirm(300);
+    at(400, [&] {
+        EXPECT_EQ(bells() - before, 1u);
+        EXPECT_EQ(state().current_mode, MODE_SELECT);
+        EXPECT_EQ(state().points_needed, 2);
+        expect_cross_hairs_at({{160, 100}});
+    });
+    run();
+}
+
 // --- the game port ---
 
 DeviceConfig joystick() {
@@ -701,6 +759,25 @@ TEST_F(EditScreenWithPad, ThePenPutsTheCursorWhereItPointsAndALiftedPenLeavesItT
     on_machine(300, [](machine::Machine& m) { lift_pen(m); });
     tap(350, scan::LEFT);
     at(450, [&] { EXPECT_EQ(cursor(), (Point{314, 0})) << "with the pen lifted the keyboard steers"; });
+    run();
+}
+
+// The pad puts the live pen anywhere at once: an outline is held where the
+// whole block stays on the picture, as the direction keys hold it.
+TEST_F(EditScreenWithPad, ThePenTakesABlockOutlineOnlyAsFarAsTheWholeBlockStaysOnThePicture) {
+    tap(0, scan::Y);
+    confirm(100);
+    tap(200, scan::RIGHT);
+    tap(300, scan::RIGHT);
+    tap(400, scan::DOWN);
+    tap(500, scan::DOWN);
+    confirm(600);  // a block of 11 x 11 points
+    on_machine(700, [](machine::Machine& m) { pen_at(m, 318, 198); });
+    at(800, [&] {
+        EXPECT_EQ(state().current_mode, MODE_PLACE);
+        EXPECT_EQ(cursor(), (Point{309, 189}));
+        EXPECT_EQ(set_points().size(), 28u) << "the four corner marks, whole";
+    });
     run();
 }
 
