@@ -515,3 +515,55 @@ TEST(ChromaCli, SwapAndEraseWorkOnlyInsideTheBlock) {
         EXPECT_EQ(set_points_of(vram), shown_with(c.expected, cross_hair_points(165, 105)));
     }
 }
+
+TEST(ChromaCli, ABlockSavedThroughTheMenuIsWrittenExactlyAndLoadsBackWhereItIsPlaced) {
+    std::filesystem::remove(scratch_folder() / "BLK.BLK");
+    // A dot at (160, 100); then Block Save of the 3 x 2 block from there.
+    std::ofstream(scratch_folder() / "blocksave.script")
+        << edit_script("confirm\ntype +") << io_with_name('b', "s\nwait 60ms\ntype n\nwait 60ms\ntype blk")
+        << "wait 100ms\n"
+        << "type 1\nwait 60ms\ndown Space\nwait 100ms\nup Space\nwait 100ms\n"
+        << "key Right\nwait 60ms\nkey Right\nwait 60ms\nkey Down\nwait 60ms\n"
+        << "down Space\nwait 100ms\nup Space\nwait 100ms\n"
+        << "down Space\nwait 100ms\nup Space\nwait 300ms\ndump-text after-save.txt\n";
+    ASSERT_EQ(run("--headless --script blocksave.script"), 0);
+    const auto file = bytes_of("BLK.BLK");
+    ASSERT_EQ(file.size(), 128u);
+    EXPECT_EQ(std::vector<std::uint8_t>(file.begin(), file.begin() + 7),
+              (std::vector<std::uint8_t>{0x02, 0x00, 0x01, 0x00, 0x10, 0x00, 0x00}))
+        << "spans 2 and 1, then the codes 1 0 0 / 0 0 0 two to a byte";
+    const auto menu = lines_of("after-save.txt");
+    ASSERT_EQ(menu.size(), 25u);
+    EXPECT_NE(menu[15].find("Current Mode is  Dot"), std::string::npos) << "back in the menu, in Dot";
+
+    // A new run loads it: the outline centred at (159, 100); a point lays it there.
+    std::ofstream(scratch_folder() / "blockload.script")
+        << menu_script(io_with_name('b', "l\nwait 60ms\ntype n\nwait 60ms\ntype blk") +
+                       "wait 100ms\ndown Space\nwait 100ms\nup Space\nwait 200ms\ntype +\nwait 100ms\ntype +\nwait 200ms\n");
+    ASSERT_EQ(run("--headless --script blockload.script --dump-vram loaded-block.bin"), 0);
+    EXPECT_EQ(set_points_of(bytes_of("loaded-block.bin")), with_cursor({{159, 100}}, 159, 100));
+}
+
+TEST(ChromaCli, FormXferStampsTheFormsBlockAsOftenAsAPlaceIsConfirmed) {
+    std::filesystem::remove(scratch_folder() / "FORM.BSV");
+    // A picture with a dot at (160, 100) saved, a new picture, that file as the form.
+    const std::string confirm = "down Space\nwait 100ms\nup Space\nwait 100ms\n";
+    std::ofstream(scratch_folder() / "form.script")
+        << edit_script("confirm\ntype +") << io_with_name('s', "form") << "type n\nwait 60ms\ntype y\nwait 200ms\n"
+        << io_with_name('/', "form")
+        // Form Xfer: the block (160, 100)-(161, 101) chosen on the form (Place starts
+        // on its top-left corner), then two copies, 10 and 20 points to the right.
+        << "type /\nwait 60ms\ntype +\nwait 200ms\ntype 1\nwait 60ms\n" << confirm
+        << "key Right\nwait 60ms\nkey Down\nwait 60ms\n" << confirm << confirm << "type 9\nwait 60ms\nkey Right\nwait 60ms\ntype 1\nwait 60ms\nkey Right\nwait 60ms\n" << confirm
+        << "type 9\nwait 60ms\nkey Right\nwait 60ms\ntype 1\nwait 60ms\nkey Right\nwait 60ms\n" << confirm
+        << "type d\nwait 200ms\n";
+    ASSERT_EQ(run("--headless --script form.script --dump-vram form.bin"), 0);
+    const auto points = set_points_of(bytes_of("form.bin"));
+    auto code = [&](int x, int y) {
+        const auto found = points.find({x, y});
+        return found == points.end() ? 0 : found->second;
+    };
+    EXPECT_EQ(code(160, 100), 0) << "the picture was new: the dot is on the form only";
+    EXPECT_EQ(code(170, 100), 1) << "the first copy";
+    EXPECT_EQ(code(180, 100), 1) << "the second copy of the same block, under the cursor's middle";
+}
