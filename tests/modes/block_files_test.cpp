@@ -115,6 +115,44 @@ TEST_F(BlockFiles, BlockSaveWritesTheSpansAndTheCodesAndReturnsToTheMenuInDot) {
     EXPECT_EQ(state().current_mode, MODE_DOT);
 }
 
+TEST_F(BlockFiles, BlockFilesAreWholeRecordsOfTheSpansAndTheCodesTwoToAByte) {
+    struct Case {
+        std::uint16_t span_x, span_y;
+        std::size_t file_bytes;
+    };
+    // 2 x 2: the header and two bytes; the whole picture: 4 + 32,000 bytes in 251 records.
+    const Case cases[] = {{1, 1, 128}, {319, 199, 251 * 128}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.span_x << " x " << c.span_y);
+        create_block_file(ctx());
+        state().span_x = c.span_x;
+        state().span_y = c.span_y;
+        place_pen(ctx(), PEN_LIVE, 0, 0);
+        EXPECT_EQ(jump_of([&] { block_save_handler(ctx()); }), Continuation::enter_menu);
+        const Bytes file = read_host("BLOCK.BLK");
+        ASSERT_EQ(file.size(), c.file_bytes);
+        EXPECT_EQ(Bytes(file.begin(), file.begin() + 4),
+                  (Bytes{static_cast<std::uint8_t>(c.span_x), static_cast<std::uint8_t>(c.span_x >> 8),
+                         static_cast<std::uint8_t>(c.span_y), 0}));
+        std::filesystem::remove(folder / "BLOCK.BLK");
+    }
+}
+
+TEST_F(BlockFiles, ABlockSaveThatFailsLeavesNoFileAndTheMenuInDot) {
+    create_block_file(ctx());
+    refuse_dos_service(0x15, 1, 1);  // the first record written: the disk is full
+    state().span_x = 2;
+    state().span_y = 1;
+    state().selected_mode = MODE_BLOCK_SAVE;
+    state().edit_screen_active = FLAG_ON;  // Block Save runs on the edit screen
+    place_pen(ctx(), PEN_LIVE, 40, 50);
+    EXPECT_EQ(jump_of([&] { block_save_handler(ctx()); }), Continuation::enter_menu);
+    stop_refusing();
+    EXPECT_FALSE(host_has("BLOCK.BLK"));
+    EXPECT_EQ(state().selected_mode, MODE_DOT);
+    EXPECT_EQ(state().file_error_code, 4) << "the full disk, waiting for the menu";
+}
+
 TEST_F(BlockFiles, FormXferCopiesTheFormsBlockAndStaysReadyForTheNextCopy) {
     // The form's 2 x 2 block at (4, 6): 3 1 / 2 0.
     const int codes[2][2] = {{3, 1}, {2, 0}};
