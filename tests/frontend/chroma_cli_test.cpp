@@ -542,6 +542,14 @@ TEST(ChromaCli, ABlockSavedThroughTheMenuIsWrittenExactlyAndLoadsBackWhereItIsPl
                        "wait 100ms\ndown Space\nwait 100ms\nup Space\nwait 200ms\ntype +\nwait 100ms\ntype +\nwait 200ms\n");
     ASSERT_EQ(run("--headless --script blockload.script --dump-vram loaded-block.bin"), 0);
     EXPECT_EQ(set_points_of(bytes_of("loaded-block.bin")), with_cursor({{159, 100}}, 159, 100));
+
+    // Backspace after a placement takes away that placement only.
+    std::ofstream(scratch_folder() / "blockundo.script")
+        << menu_script(io_with_name('b', "l\nwait 60ms\ntype n\nwait 60ms\ntype blk") +
+                       "wait 100ms\ndown Space\nwait 100ms\nup Space\nwait 200ms\nkey Backspace\nwait 200ms\n"
+                       "type +\nwait 100ms\ntype +\nwait 200ms\n");
+    ASSERT_EQ(run("--headless --script blockundo.script --dump-vram undone-block.bin"), 0);
+    EXPECT_EQ(set_points_of(bytes_of("undone-block.bin")), with_cursor({}, 159, 100));
 }
 
 TEST(ChromaCli, FormXferStampsTheFormsBlockAsOftenAsAPlaceIsConfirmed) {
