@@ -6,6 +6,7 @@
 #include "files/file_formats.h"
 #include "files/file_name_entry.h"
 #include "input/key_input.h"
+#include "menu/pattern_editor.h"
 #include "state/edit_modes.h"
 #include "textui/status_fields.h"
 #include "textui/text_screen.h"
@@ -102,12 +103,6 @@ constexpr std::array<char, 3> PICTURE_TYPE{'B', 'S', 'V'};
 constexpr std::array<char, 3> BLOCK_TYPE{'B', 'L', 'K'};
 constexpr std::array<char, 3> FONT_TYPE{'F', 'N', 'T'};
 
-// The branches that stay in the menu end here: the blinking "I" stops.
-[[noreturn]] void leave_io_dialog(Context& ctx) {
-    unhighlight_cell(ctx, IO_KEY_CELL);
-    refresh_menu_prompt(ctx);
-}
-
 // The option's key blinks, the name entry lists files of its type, and
 // the name is asked for.
 void ask_for_file(Context& ctx, TextPos key_cell, const std::array<char, 3>& type) {
@@ -170,9 +165,6 @@ void io_form_load(Context& ctx) {
     io_block_file(ctx, key.index == BLOCK_LOAD_INDEX);
 }
 
-// Until the pattern editor is there, the key only shows the prompt again.
-void io_patterns_dialog(Context&) {}
-
 using IoAction = void (*)(Context&);
 // What each key of IO_KEYS does, in the same order; an action that returns
 // shows the prompt again.
@@ -181,6 +173,12 @@ constexpr std::array<IoAction, IO_KEYS.size()> IO_ACTIONS{
 };
 
 }  // namespace
+
+// The branches that stay in the menu end here: the blinking "I" stops.
+void leave_io_dialog(Context& ctx) {
+    unhighlight_cell(ctx, IO_KEY_CELL);
+    refresh_menu_prompt(ctx);
+}
 
 void io_dialog(Context& ctx) {
     for (;;) {

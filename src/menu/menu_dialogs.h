@@ -17,4 +17,8 @@ void choose_swap_colours(Context& ctx);
 // returns: each branch ends in the menu or on the edit screen.
 [[noreturn]] void io_dialog(Context& ctx);
 
+// The end of the I/O branches that stay in the menu: the blinking "I" stops
+// and the menu's prompt area shows the help lines again.
+[[noreturn]] void leave_io_dialog(Context& ctx);
+
 }  // namespace chroma

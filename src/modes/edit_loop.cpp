@@ -1,6 +1,5 @@
 #include "modes/edit_loop.h"
 
-#include <algorithm>
 #include <array>
 #include <chrono>
 #include <stdexcept>
@@ -16,6 +15,7 @@
 #include "modes/figure_modes.h"
 #include "modes/paint.h"
 #include "modes/text_mode.h"
+#include "modes/zoom.h"
 #include "platform/cpu.h"
 #include "raster/brush.h"
 #include "raster/pen_record.h"
@@ -40,7 +40,6 @@ constexpr std::array<std::uint8_t, EDIT_MODE_COUNT> POINTS_NEEDED{
 void set_up_own_points(Context& ctx);
 void set_up_block_selection(Context& ctx);
 void set_up_form(Context& ctx);
-void set_up_zoom(Context& ctx);
 
 // What entering each mode does before the loop starts, mode 0 first. The block
 // operations all begin by selecting a block.
@@ -59,7 +58,7 @@ constexpr std::array<ModeSetUp, EDIT_MODE_COUNT> MODE_SET_UPS{
     set_up_block_selection,  // Swap
     set_up_block_selection,  // Erase
     set_up_form,             // Form
-    set_up_zoom,             // Zoom
+    zoom_setup,              // Zoom
     set_up_block_selection,  // Select
     set_up_block_selection,  // Place
     set_up_block_selection,  // Apply
@@ -68,10 +67,7 @@ constexpr std::array<ModeSetUp, EDIT_MODE_COUNT> MODE_SET_UPS{
 };
 static_assert(MODE_SET_UPS.size() == EDIT_MODE_COUNT);
 
-void collect_points_again(Context& ctx);
-
-// What each mode does with its points, mode 0 first. A mode whose drawing
-// does not exist yet collects its points again and leaves the picture alone.
+// What each mode does with its points, mode 0 first.
 constexpr std::array<ModeHandler, EDIT_MODE_COUNT> MODE_HANDLERS{
     dot_handler,           // Dot
     line_handler,          // Line
@@ -87,7 +83,7 @@ constexpr std::array<ModeHandler, EDIT_MODE_COUNT> MODE_HANDLERS{
     swap_handler,          // Swap
     erase_handler,         // Erase
     form_handler,          // Form
-    collect_points_again,  // Zoom
+    zoom_handler,          // Zoom
     select_handler,        // Select
     place_handler,         // Place
     apply_handler,         // Apply
@@ -98,12 +94,6 @@ static_assert(MODE_HANDLERS.size() == EDIT_MODE_COUNT);
 
 // About 50 ms a pass, the rate at which the cursor moves and Dot lays its dots.
 constexpr auto PASS_PAUSE = std::chrono::milliseconds(50);
-
-// Zoom shows a block of 26 x 20 points, kept whole on the picture.
-constexpr std::uint16_t ZOOM_SPAN_X = 25;
-constexpr std::uint16_t ZOOM_SPAN_Y = 19;
-constexpr std::uint16_t ZOOM_LEFT_OF_CURSOR = 13;
-constexpr std::uint8_t ZOOM_ABOVE_CURSOR = 10;
 
 [[noreturn]] void edit_loop(Context& ctx);
 void move_cursor(Context& ctx);
@@ -152,34 +142,6 @@ void set_up_block_selection(Context& ctx) {
 void set_up_form(Context& ctx) {
     swap_form_buffer(ctx);
     set_up_block_selection(ctx);
-}
-
-// The outline of the zoomed block is the cursor, its top-left corner up and
-// to the left of the cursor's point and held on the picture; the points are
-// those of width Small.
-void set_up_zoom(Context& ctx) {
-    EditorState& s = ctx.state;
-    s.width = WIDTH_SMALL;
-    set_drawing_bounds(ctx);
-    s.current_mode = MODE_APPLY;
-    s.points_needed = 1;
-    s.keep_cursor_image = 0;
-    s.span_x = ZOOM_SPAN_X;
-    s.span_y = ZOOM_SPAN_Y;
-    const PenRecord& live = s.pens[PEN_LIVE];
-    const auto x = static_cast<std::uint16_t>(live.x > ZOOM_LEFT_OF_CURSOR ? live.x - ZOOM_LEFT_OF_CURSOR : 0);
-    const auto y = static_cast<std::uint8_t>(live.y > ZOOM_ABOVE_CURSOR ? live.y - ZOOM_ABOVE_CURSOR : 0);
-    place_pen(ctx, PEN_LIVE, std::min<std::uint16_t>(x, PICTURE_WIDTH - 1 - ZOOM_SPAN_X),
-              std::min<std::uint8_t>(y, PICTURE_HEIGHT - 1 - ZOOM_SPAN_Y));
-    toggle_block_outline(ctx, PEN_LIVE);
-}
-
-// The cursor back as a cross-hair and the mode's points collected anew.
-void collect_points_again(Context& ctx) {
-    EditorState& s = ctx.state;
-    s.pens[PEN_LIVE].marker = MARKER_CROSS;
-    s.points_needed = POINTS_NEEDED[s.current_mode];
-    draw_cross_hair(ctx);
 }
 
 // Left only by the jumps of the keys and the handlers.

@@ -18,6 +18,14 @@ inline constexpr std::uint8_t COLOUR_SELECT_COLOUR = 0x0F;
 inline constexpr std::uint8_t COLOUR_SELECT_INTENSE = 0x10;
 inline constexpr std::uint8_t COLOUR_SELECT_PALETTE_1 = 0x20;
 
+// The mode control register, port 0x3D8. 80-column text with the video on and
+// blinking off: attribute bit 7 then chooses the eight bright backgrounds.
+inline constexpr std::uint16_t MODE_CONTROL_PORT = 0x3D8;
+inline constexpr std::uint8_t MODE_TEXT_80_NO_BLINK = 0x09;
+
+// Writes the mode control register; the BIOS's copy of it in its data area stays.
+void write_mode_control(Pc& pc, std::uint8_t value);
+
 // Writes a CRT controller register through the index port and the one after it.
 void write_crtc(Pc& pc, std::uint16_t index_port, std::uint8_t reg, std::uint8_t value);
 

@@ -37,6 +37,14 @@ void save_undo_copy(Context& ctx) {
     copy_pen(ctx, PEN_UNDO, PEN_LIVE);
 }
 
+void keep_picture_in_undo_copy(Context& ctx) {
+    platform::memory::move(ctx.pc, undo_copy(ctx.state), picture_screen(), PICTURE_SCREEN_BYTES);
+}
+
+void put_back_kept_picture(Context& ctx) {
+    platform::memory::move(ctx.pc, picture_screen(), undo_copy(ctx.state), PICTURE_SCREEN_BYTES);
+}
+
 void restore_undo_copy(Context& ctx) {
     platform::memory::move(ctx.pc, picture_screen(), undo_copy(ctx.state), PICTURE_SCREEN_BYTES);
     copy_pen(ctx, PEN_LIVE, PEN_UNDO);

@@ -25,6 +25,11 @@ void select_background(Context& ctx);
 
 // Picture into the undo copy, live pen into PEN_UNDO; nothing while the form is shown.
 void save_undo_copy(Context& ctx);
+// The picture alone into the undo copy, for a screen that goes through text
+// mode and back: PEN_UNDO stays the pen kept with the last undo copy.
+void keep_picture_in_undo_copy(Context& ctx);
+// The undo copy onto the picture, and nothing else.
+void put_back_kept_picture(Context& ctx);
 // Undo copy onto the picture, PEN_UNDO into the live pen, located afresh on the
 // restored picture. Done whether or not the form is shown.
 void restore_undo_copy(Context& ctx);

@@ -575,3 +575,76 @@ TEST(ChromaCli, FormXferStampsTheFormsBlockAsOftenAsAPlaceIsConfirmed) {
     EXPECT_EQ(code(170, 100), 1) << "the first copy";
     EXPECT_EQ(code(180, 100), 1) << "the second copy of the same block, under the cursor's middle";
 }
+
+namespace {
+
+// A grid cell painted as a user paints it: the colour's key, then the Space
+// bar held for two of the grid's passes.
+std::string paint_cell(const std::string& colour_key) {
+    return "key " + colour_key + "\nwait 200ms\ndown Space\nwait 250ms\nup Space\nwait 200ms\n";
+}
+
+// The colour code a grid cell's attribute shows in palette 0 on background 0.
+int code_of_cell_attribute(int attribute) {
+    switch (attribute) {
+        case 0x0F: return 0;
+        case 0xA5: return 1;
+        case 0xC3: return 2;
+        case 0xE1: return 3;
+        default: return -1;
+    }
+}
+
+}  // namespace
+
+TEST(ChromaCli, ZoomedCellsPaintedAndLeftWithEscAreThePicturesPoints) {
+    // The outline from the middle stands at (147, 90); the grid's cursor starts
+    // on cell (13, 10), the point (159, 99).
+    std::ofstream(scratch_folder() / "zoom.script")
+        << edit_script("type z") << "down Space\nwait 100ms\nup Space\nwait 300ms\n"
+        << paint_cell("F3") << "key Right\nwait 200ms\n" << paint_cell("F4") << "key Down\nwait 200ms\n"
+        << "key Esc\nwait 300ms\n";
+    ASSERT_EQ(run("--headless --script zoom.script --dump-vram zoom.bin"), 0);
+    auto points = set_points_of(bytes_of("zoom.bin"));
+    EXPECT_EQ((points[{159, 99}]), 2);
+    EXPECT_EQ((points[{160, 99}]), 3);
+    points.erase({159, 99});
+    points.erase({160, 99});
+    // What is left is the outline, back on the same piece: marks at its four corners only.
+    EXPECT_EQ(points.size(), 28u);
+    for (const auto& [p, code] : points) {
+        const bool near_a_corner = (p.first - 147 < 5 || 172 - p.first < 5) && (p.second - 90 < 5 || 109 - p.second < 5);
+        EXPECT_TRUE(near_a_corner) << p.first << ", " << p.second;
+        EXPECT_EQ(code, 3);
+    }
+}
+
+TEST(ChromaCli, APatternEditedSavedAndLoadedIntoAnotherSlotIsTheSameCellForCell) {
+    std::filesystem::remove(scratch_folder() / "PAT.PAT");
+    const std::string to_pattern = "type i\nwait 60ms\ntype p\nwait 60ms\n";
+    // F8's pattern: its cell at row 3, column 3 (the cursor's start) made colour 3.
+    std::ofstream(scratch_folder() / "pattern.script")
+        << menu_script(to_pattern + "type e\nwait 60ms\nkey F8\nwait 300ms\n" + paint_cell("F4") +
+                       "dump-vram edited.bin\ntype +\nwait 300ms\n" +
+                       to_pattern + "type s\nwait 60ms\nkey F8\nwait 60ms\ntype n\nwait 60ms\ntype pat\nwait 60ms\nkey Enter\nwait 300ms\n" +
+                       to_pattern + "type l\nwait 60ms\nkey F10\nwait 60ms\ntype n\nwait 60ms\ntype pat\nwait 60ms\nkey Enter\nwait 300ms\n" +
+                       to_pattern + "type e\nwait 60ms\nkey F10\nwait 300ms\ndump-vram loaded.bin\nkey Esc\nwait 300ms\n");
+    ASSERT_EQ(run("--headless --script pattern.script"), 0);
+    const auto edited = bytes_of("edited.bin");
+    const auto loaded = bytes_of("loaded.bin");
+    const auto file = bytes_of("PAT.PAT");
+    ASSERT_GE(edited.size(), 4000u);
+    ASSERT_GE(loaded.size(), 4000u);
+    ASSERT_GE(file.size(), 64u);
+    // The grid: pattern row r, column c at screen row 7 + r, columns 28 + 3c .. 30 + 3c.
+    auto code_at = [](const std::vector<std::uint8_t>& page, int r, int c) {
+        return code_of_cell_attribute(page[(7 + r) * 160 + (28 + 3 * c) * 2 + 1]);
+    };
+    EXPECT_EQ(code_at(edited, 3, 3), 3);
+    EXPECT_EQ(edited[10 * 160 + 37 * 2], 0xB0) << "the cursor's mark on the painted cell";
+    for (int r = 0; r < 8; ++r)
+        for (int c = 0; c < 8; ++c) {
+            EXPECT_EQ(file[r * 8 + c], code_at(edited, r, c)) << "byte " << r * 8 + c;
+            EXPECT_EQ(code_at(loaded, r, c), code_at(edited, r, c)) << r << ", " << c;
+        }
+}
