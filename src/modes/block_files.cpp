@@ -40,14 +40,6 @@ private:
     std::uint8_t colour_, fill_, width_;
 };
 
-// The pen back at the start of its row and one row down.
-void next_row(Context& ctx, PenSlot pen) {
-    PenRecord& p = pen_at(ctx, pen);
-    p.x = static_cast<std::uint16_t>(p.x - ctx.state.span_x);
-    p.y = static_cast<std::uint8_t>(p.y + 1);
-    locate_pen(ctx, pen);
-}
-
 // Where the block's corner goes to centre it, kept so that the whole block
 // lies inside the bounds; a block larger than the drawing bounds of the width
 // in force is kept inside the picture instead.
@@ -91,7 +83,7 @@ void block_load_handler(Context& ctx) {
                 // The colour first, so that the step gives the pen the point's colour bits.
                 s.current_colour = read_block_colour(ctx);
                 if (column < s.span_x) step_right(ctx, PEN_LIVE);
-                else next_row(ctx, PEN_LIVE);
+                else start_next_block_row(ctx, PEN_LIVE);
             }
         }
     }
@@ -111,7 +103,7 @@ void block_save_handler(Context& ctx) {
         for (std::uint16_t column = 0; column <= s.span_x; ++column) {
             write_block_colour(ctx, pen_at(ctx, PEN_LIVE).under_colour);
             if (column < s.span_x) step_right(ctx, PEN_LIVE);
-            else if (row < s.span_y) next_row(ctx, PEN_LIVE);
+            else if (row < s.span_y) start_next_block_row(ctx, PEN_LIVE);
         }
     close_block_file(ctx);
     s.current_mode = MODE_DOT;
@@ -144,9 +136,9 @@ void form_handler(Context& ctx) {
                     step_right(ctx, PEN_LIVE);
                 } else if (row < s.span_y) {
                     // The colour before the live pen moves, so that its step takes it.
-                    next_row(ctx, PEN_PREVIOUS);
+                    start_next_block_row(ctx, PEN_PREVIOUS);
                     read_form_colour(ctx, PEN_PREVIOUS);
-                    next_row(ctx, PEN_LIVE);
+                    start_next_block_row(ctx, PEN_LIVE);
                 }
             }
     }

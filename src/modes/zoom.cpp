@@ -37,14 +37,6 @@ constexpr std::uint8_t ZOOM_GRID_FIRST = 1;
 constexpr std::uint8_t ZOOM_GRID_START_COLUMN = 13;
 constexpr std::uint8_t ZOOM_GRID_START_ROW = 10;
 
-// The pen back at the start of its row and one row down.
-void next_row(Context& ctx, PenSlot pen) {
-    PenRecord& p = pen_at(ctx, pen);
-    p.x = static_cast<std::uint16_t>(p.x - ctx.state.span_x);
-    p.y = static_cast<std::uint8_t>(p.y + 1);
-    locate_pen(ctx, pen);
-}
-
 // The block's points, row by row from the top and each row from the left,
 // from the live pen on the block's corner.
 void read_block(Context& ctx) {
@@ -55,7 +47,7 @@ void read_block(Context& ctx) {
         for (std::uint16_t column = 0; column < ZOOM_COLUMNS; ++column) {
             s.zoom_cells[cell++] = pen_at(ctx, PEN_LIVE).under_colour & COLOUR_CODE_MASK;
             if (column < ZOOM_SPAN_X) step_right(ctx, PEN_LIVE);
-            else if (row < ZOOM_SPAN_Y) next_row(ctx, PEN_LIVE);
+            else if (row < ZOOM_SPAN_Y) start_next_block_row(ctx, PEN_LIVE);
         }
 }
 
@@ -78,7 +70,7 @@ void write_block(Context& ctx) {
             // The colour first, so that the move gives the pen the point's colour bits.
             s.current_colour = s.zoom_cells[cell] & COLOUR_CODE_MASK;
             if (column < ZOOM_SPAN_X) step_right(ctx, PEN_LIVE);
-            else next_row(ctx, PEN_LIVE);
+            else start_next_block_row(ctx, PEN_LIVE);
         }
     s.width = width;
     s.fill_direction = fill;

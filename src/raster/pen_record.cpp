@@ -112,6 +112,13 @@ void step_direction(Context& ctx, PenSlot pen, std::uint8_t code) {
     }
 }
 
+void start_next_block_row(Context& ctx, PenSlot pen) {
+    PenRecord& p = pen_at(ctx, pen);
+    p.x = static_cast<std::uint16_t>(p.x - ctx.state.span_x);
+    p.y = static_cast<std::uint8_t>(p.y + 1);
+    locate_pen(ctx, pen);
+}
+
 void copy_pen(Context& ctx, PenSlot to, PenSlot from) { pen_at(ctx, to) = pen_at(ctx, from); }
 
 // In this order, so that the old newest point is not lost.

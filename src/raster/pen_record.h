@@ -40,6 +40,10 @@ void step_right(Context& ctx, PenSlot pen);
 // at its own bound; codes outside 1..9 move nowhere.
 void step_direction(Context& ctx, PenSlot pen, std::uint8_t code);
 
+// The pen back by span_x points and one row down, located there: from the
+// last point of a block's row to the first of the next.
+void start_next_block_row(Context& ctx, PenSlot pen);
+
 void copy_pen(Context& ctx, PenSlot to, PenSlot from);
 // A point is confirmed: the newest point becomes the previous one, the live pen the newest.
 void push_point_history(Context& ctx);
