@@ -4,9 +4,11 @@
 #include <iostream>
 
 #include "control/continuation.h"
+#include "control/way_of_running.h"
 #include "frontend/game_port_calibration.h"
 #include "machine/display/cga_renderer.h"
 #include "machine/display/snapshots.h"
+#include "machine/programs/dos_programs.h"
 
 namespace frontend {
 
@@ -50,10 +52,21 @@ Session::Session(machine::Host& host, const Options& options, const std::vector<
     machine().game_port().set_axis(1, std::nullopt);
 }
 
+bool runs_resident(const std::string& tail) {
+    if (tail.empty()) return false;
+    // The PSP's CR follows a tail of one character.
+    auto second = static_cast<std::uint8_t>(tail.size() > 1 ? tail[1] : '\r');
+    return chroma::way_of_running(static_cast<std::uint8_t>(tail[0]), second) != chroma::WayOfRunning::stand_alone;
+}
+
 RunOutcome Session::run() {
     using Kind = RunOutcome::Kind;
     try {
-        int code = pc_->dos().run(PROGRAM_NAME, options_.tail);
+        // A resident copy needs something to come back to: the virtual DOS's
+        // command prompt, where CHROMA is then typed with the tail.
+        int code = runs_resident(options_.tail)
+                       ? pc_->dos().run(machine::programs::PROMPT_NAME, std::string(PROGRAM_NAME) + options_.tail)
+                       : pc_->dos().run(PROGRAM_NAME, options_.tail);
         return {Kind::program_ended, code, {}};
     } catch (const machine::MachineStop& stop) {
         switch (stop.reason) {

@@ -141,15 +141,20 @@ TEST(ChromaCli, DirectionKeysMoveTheCrossHairSpeedPlusOnePointsAPass) {
     expect_only_the_cross_hair_at(held, 164, 100 - moved);
 }
 
-TEST(ChromaCli, ResidentBannerInTheTextPage) {
+TEST(ChromaCli, ResidentBannerAtThePromptThatComesBack) {
+    // The prompt shows CHROMA/b as if it had been typed, CHROMA its banner,
+    // and the prompt waits again below it.
     ASSERT_EQ(run("--headless --dump-text t.txt /b"), 0);
     auto lines = lines_of("t.txt");
     ASSERT_EQ(lines.size(), 25u);
     for (const std::string& l : lines) EXPECT_EQ(l.size(), 80u);
-    EXPECT_EQ(trimmed(lines[0]), "     The Chromatoscribe (tm)");
-    EXPECT_EQ(trimmed(lines[1]), "     System Enhancement Mode");
-    EXPECT_EQ(trimmed(lines[4]), "Instructions :");
-    EXPECT_EQ(trimmed(lines[9]), "again.");
+    EXPECT_EQ(trimmed(lines[0]), "A>CHROMA/b");
+    EXPECT_EQ(trimmed(lines[1]), "     The Chromatoscribe (tm)");
+    EXPECT_EQ(trimmed(lines[2]), "     System Enhancement Mode");
+    EXPECT_EQ(trimmed(lines[5]), "Instructions :");
+    EXPECT_EQ(trimmed(lines[10]), "again.");
+    EXPECT_EQ(trimmed(lines[11]), "");
+    EXPECT_EQ(trimmed(lines[12]), "A>");
 }
 
 TEST(ChromaCli, BadScriptLinesAndOptionsAreRefusedWithStatusTwo) {

@@ -1,0 +1,18 @@
+#pragma once
+// The programs the virtual PC's DOS comes with: its command prompt.
+
+#include <vector>
+
+#include "machine/dos/dos.h"
+
+namespace machine::programs {
+
+inline constexpr const char* PROMPT_NAME = "COMMAND";
+
+// The prompt's tail, when it is not blank, is its first command line, shown
+// after the prompt as if it had been typed there.
+ProgramImage prompt_program();
+
+std::vector<ProgramImage> dos_programs();
+
+}  // namespace machine::programs

@@ -1,0 +1,166 @@
+// The virtual DOS's command prompt and the programs it comes with, as a user
+// at the keyboard drives them: typed lines at virtual times, the text page and
+// the frame buffer afterwards.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "frontend/key_names.h"
+#include "machine/pc.h"
+#include "machine/programs/dos_programs.h"
+#include "support/test_folder.h"
+#include "support/test_host.h"
+
+namespace {
+
+using machine::FarAddr;
+
+class PromptPrograms : public ::testing::Test {
+protected:
+    PromptPrograms() : pc(host, config(folder.path())) {}
+
+    static machine::DosConfig config(const std::filesystem::path& a) {
+        machine::DosConfig c;
+        c.drives[0] = a;
+        std::filesystem::create_directories(a / "b");
+        c.drives[1] = a / "b";
+        return c;
+    }
+
+    // Every character of `text` pressed and released at `ms`, Shift held for capitals.
+    void type_at(std::int64_t ms, const std::string& text) {
+        for (char c : text) {
+            auto key = frontend::key_for_character(c);
+            ASSERT_TRUE(key) << c;
+            host.after_ms(ms, [key](machine::Machine& m) {
+                if (key->shifted) m.keyboard().press(frontend::scan::LEFT_SHIFT, m.now());
+                m.keyboard().press(key->scan_code, m.now());
+                m.keyboard().release(key->scan_code, m.now());
+                if (key->shifted) m.keyboard().release(frontend::scan::LEFT_SHIFT, m.now());
+            });
+            ms += 10;
+        }
+    }
+    void key_at(std::int64_t ms, std::uint8_t scan) {
+        host.after_ms(ms, [scan](machine::Machine& m) {
+            m.keyboard().press(scan, m.now());
+            m.keyboard().release(scan, m.now());
+        });
+    }
+    // A command line typed and ended with Enter, a line every 500 ms from `ms` on.
+    void lines_at(std::int64_t ms, const std::vector<std::string>& lines) {
+        for (const std::string& line : lines) {
+            type_at(ms, line);
+            key_at(ms + 10 * static_cast<std::int64_t>(line.size()) + 10, frontend::scan::ENTER);
+            ms += 500;
+        }
+    }
+    void at(std::int64_t ms, std::function<void()> check) {
+        host.after_ms(ms, [check](machine::Machine&) { check(); });
+    }
+
+    // True when the prompt ended by itself; false when the run stopped at a key wait.
+    bool run_prompt() {
+        try {
+            pc.dos().run(machine::programs::PROMPT_NAME, "");
+            return true;
+        } catch (const machine::MachineStop& stop) {
+            if (stop.reason != machine::MachineStop::Reason::host_ended) throw;
+            return false;
+        }
+    }
+
+    std::string row(int r) {
+        std::string s;
+        for (int c = 0; c < 80; ++c) s.push_back(static_cast<char>(pc.machine().memory().read8(FarAddr{0xB800, static_cast<std::uint16_t>((r * 80 + c) * 2)})));
+        return s.erase(s.find_last_not_of(' ') + 1);
+    }
+    std::vector<std::string> rows() {
+        std::vector<std::string> out;
+        for (int r = 0; r < 25; ++r) out.push_back(row(r));
+        while (!out.empty() && out.back().empty()) out.pop_back();
+        return out;
+    }
+    std::uint8_t frame_byte(std::uint16_t offset) { return pc.machine().memory().read8(FarAddr{0xB800, offset}); }
+    int code_at(int x, int y) {
+        return (frame_byte(static_cast<std::uint16_t>((y % 2) * 0x2000 + (y / 2) * 80 + x / 4)) >> (6 - 2 * (x % 4))) & 3;
+    }
+
+    // A picture file: the header, `image` as the frame buffer's 16,192 bytes (cut to `length` bytes of file).
+    void write_picture(const std::filesystem::path& file, const std::vector<std::uint8_t>& image, std::size_t length) {
+        std::vector<std::uint8_t> bytes{0xFD, 0x00, 0xB8, 0x00, 0x00, 0x40, 0x3F};
+        bytes.insert(bytes.end(), image.begin(), image.end());
+        bytes.resize(length);
+        std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    }
+    static std::vector<std::uint8_t> picture(std::uint8_t background, std::uint8_t palette) {
+        std::vector<std::uint8_t> image(16'192);
+        for (std::size_t i = 0; i < image.size(); ++i) image[i] = static_cast<std::uint8_t>(i * 13 + 5);
+        image[0x1F40] = background;
+        image[0x1F41] = palette;
+        return image;
+    }
+
+    testing_support::TestFolder folder;
+    testing_support::TestHost host;
+    machine::VirtualPc pc;
+};
+
+TEST_F(PromptPrograms, StartsInColourTextWithTheDriveLetter) {
+    pc.machine().memory().write8(FarAddr{0xB800, 0}, 'Z');
+    EXPECT_FALSE(run_prompt());
+    EXPECT_EQ(pc.machine().memory().read8(FarAddr{0x40, 0x49}), 3) << "80 x 25 colour text";
+    EXPECT_EQ(rows(), (std::vector<std::string>{"A>"}));
+}
+
+struct CommandCase {
+    const char* name;
+    std::vector<std::string> typed;
+    std::vector<std::string> screen;  // the text page's rows, blank rows at the end left out
+};
+
+class PromptCommands : public PromptPrograms, public ::testing::WithParamInterface<CommandCase> {};
+
+TEST_P(PromptCommands, ShowWhatTheyDo) {
+    std::ofstream(folder.path() / "ONE.TXT") << "1";
+    std::ofstream(folder.path() / "TWO.BSV") << "2";
+    std::ofstream(folder.path() / "b" / "THREE.DAT") << "3";
+    lines_at(100, GetParam().typed);
+    EXPECT_FALSE(run_prompt());
+    EXPECT_EQ(rows(), GetParam().screen);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, PromptCommands,
+    ::testing::Values(
+        CommandCase{"UnknownName", {"frob"}, {"A>frob", "Bad command or file name", "A>"}},
+        CommandCase{"BlankLine", {"   "}, {"A>", "A>"}},
+        CommandCase{"DriveChangeInEitherCase", {"b:", "a:", "B:"}, {"A>b:", "B>a:", "A>B:", "B>"}},
+        CommandCase{"DriveThatIsNotThere", {"q:"}, {"A>q:", "Invalid drive specification", "A>"}},
+        CommandCase{"DirListsTheCurrentDrive", {"dir"}, {"A>dir", "ONE      TXT", "TWO      BSV", "    2 File(s)", "A>"}},
+        CommandCase{"DirOnAnotherDrive", {"b:", "Dir"}, {"A>b:", "B>Dir", "THREE    DAT", "    1 File(s)", "B>"}},
+        CommandCase{"ClsClearsTheScreen", {"frob", "cls"}, {"A>"}}),
+    [](const auto& test) { return std::string(test.param.name); });
+
+TEST_F(PromptPrograms, ExitEndsThePrompt) {
+    lines_at(100, {"EXIT"});
+    EXPECT_TRUE(run_prompt());
+}
+
+TEST_F(PromptPrograms, TheFirstCommandComesFromTheTailAsIfTyped) {
+    EXPECT_FALSE([&] {
+        try {
+            pc.dos().run(machine::programs::PROMPT_NAME, " frob");
+            return true;
+        } catch (const machine::MachineStop&) {
+            return false;
+        }
+    }());
+    EXPECT_EQ(rows(), (std::vector<std::string>{"A>frob", "Bad command or file name", "A>"}));
+}
+
+}  // namespace
