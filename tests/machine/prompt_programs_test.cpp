@@ -143,7 +143,10 @@ INSTANTIATE_TEST_SUITE_P(
         CommandCase{"DriveThatIsNotThere", {"q:"}, {"A>q:", "Invalid drive specification", "A>"}},
         CommandCase{"DirListsTheCurrentDrive", {"dir"}, {"A>dir", "ONE      TXT", "TWO      BSV", "    2 File(s)", "A>"}},
         CommandCase{"DirOnAnotherDrive", {"b:", "Dir"}, {"A>b:", "B>Dir", "THREE    DAT", "    1 File(s)", "B>"}},
-        CommandCase{"ClsClearsTheScreen", {"frob", "cls"}, {"A>"}}),
+        CommandCase{"ClsClearsTheScreen", {"frob", "cls"}, {"A>"}},
+        CommandCase{"MissingPicture", {"show nothing"}, {"A>show nothing", "File not found", "A>"}},
+        CommandCase{"ShowWithoutAName", {"show"}, {"A>show", "File not found", "A>"}},
+        CommandCase{"ShortPicture", {"SHOW two"}, {"A>SHOW two", "Not a whole picture file", "A>"}}),
     [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(PromptPrograms, ExitEndsThePrompt) {
@@ -161,6 +164,68 @@ TEST_F(PromptPrograms, TheFirstCommandComesFromTheTailAsIfTyped) {
         }
     }());
     EXPECT_EQ(rows(), (std::vector<std::string>{"A>frob", "Bad command or file name", "A>"}));
+}
+
+struct ShowCase {
+    const char* name;
+    std::string file;    // as written to drive A
+    std::string typed;   // the line at the prompt
+    std::uint8_t background, palette;
+    std::uint8_t mode;   // the video mode SHOW sets
+};
+
+class ShowPictures : public PromptPrograms, public ::testing::WithParamInterface<ShowCase> {};
+
+// The picture's bytes are the frame buffer's; the gap's background and
+// palette set the adapter's colour register; keys other than Esc and Enter
+// leave the picture up, and Esc or Enter gives the prompt back.
+TEST_P(ShowPictures, PutTheFileOnTheScreenUntilEscOrEnter) {
+    const ShowCase& c = GetParam();
+    const auto image = picture(c.background, c.palette);
+    write_picture(folder.path() / c.file, image, 7 + 16'192);
+    lines_at(100, {c.typed});
+    key_at(1000, 0x1E);  // 'a'
+    key_at(1010, frontend::scan::SPACE);
+    bool looked = false;
+    at(1500, [&] {
+        looked = true;
+        EXPECT_EQ(pc.machine().memory().read8(FarAddr{0x40, 0x49}), c.mode);
+        for (std::uint16_t i = 0; i < image.size(); ++i) ASSERT_EQ(frame_byte(i), image[i]) << "byte " << i;
+        if (c.mode == 4) {
+            EXPECT_EQ(pc.machine().cga().colour() & 0x0F, c.background);
+            EXPECT_EQ((pc.machine().cga().colour() >> 5) & 1, c.palette);
+        }
+    });
+    key_at(2000, frontend::scan::ESC);
+    EXPECT_FALSE(run_prompt());
+    EXPECT_TRUE(looked);
+    EXPECT_EQ(pc.machine().memory().read8(FarAddr{0x40, 0x49}), 3);
+    EXPECT_EQ(rows(), (std::vector<std::string>{"A>"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, ShowPictures,
+    ::testing::Values(ShowCase{"PaletteOne", "PIC.BSV", "show pic", 5, 1, 4},
+                      ShowCase{"PaletteZero", "PIC.BSV", "SHOW PIC", 9, 0, 4},
+                      ShowCase{"TwoColours", "PIC.BSV", "Show Pic", 0, 2, 6},
+                      ShowCase{"ExtensionTyped", "PIC.IMG", "show pic.img", 2, 1, 4},
+                      ShowCase{"DriveTyped", "PIC.BSV", "show a:pic", 3, 0, 4}),
+    [](const auto& test) { return std::string(test.param.name); });
+
+TEST_F(PromptPrograms, EnterAlsoEndsShow) {
+    write_picture(folder.path() / "PIC.BSV", picture(1, 1), 7 + 16'192);
+    lines_at(100, {"show pic"});
+    at(900, [&] { EXPECT_EQ(pc.machine().memory().read8(FarAddr{0x40, 0x49}), 4); });
+    key_at(1000, frontend::scan::ENTER);
+    EXPECT_FALSE(run_prompt());
+    EXPECT_EQ(rows(), (std::vector<std::string>{"A>"}));
+}
+
+TEST_F(PromptPrograms, AFileOneByteShortIsNotShown) {
+    write_picture(folder.path() / "PIC.BSV", picture(1, 1), 7 + 16'191);
+    lines_at(100, {"show pic"});
+    EXPECT_FALSE(run_prompt());
+    EXPECT_EQ(rows(), (std::vector<std::string>{"A>show pic", "Not a whole picture file", "A>"}));
 }
 
 }  // namespace

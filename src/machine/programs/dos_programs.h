@@ -1,5 +1,6 @@
 #pragma once
-// The programs the virtual PC's DOS comes with: its command prompt.
+// The programs the virtual PC's DOS comes with: its command prompt and the
+// programs that put graphics on the screen.
 
 #include <vector>
 
@@ -8,10 +9,13 @@
 namespace machine::programs {
 
 inline constexpr const char* PROMPT_NAME = "COMMAND";
+inline constexpr const char* SHOW_NAME = "SHOW";
 
 // The prompt's tail, when it is not blank, is its first command line, shown
 // after the prompt as if it had been typed there.
 ProgramImage prompt_program();
+// SHOW NAME: the picture file NAME (extension BSV when none is typed).
+ProgramImage show_program();
 
 std::vector<ProgramImage> dos_programs();
 
