@@ -648,3 +648,36 @@ TEST(ChromaCli, APictureShownAtThePromptIsEditedOverAndTheEscAtShowGivesThePromp
     EXPECT_EQ(set_points_of(bytes_in(folder, "shown.bin")), expected);
     EXPECT_EQ(lines_in(folder, "t.txt")[0], "A>");
 }
+
+TEST(ChromaCli, PointsDrawnOverDemoStayWhileItsColumnsGoOnFromTheFrameItWasAt) {
+    testing_support::TestFolder folder;
+    // Eighteen taps of five points take the cursor from the middle to column
+    // 250, which DEMO, a column a timer tick, reaches only after 13 seconds.
+    std::string right;
+    for (int i = 0; i < 18; ++i) right += "key Right\n";
+    std::ofstream(folder.path() / "s.script")
+        << "wait 200ms\ntype DEMO\nkey Enter\nwait 1s\ndump-vram before.bin\n" << HOT_KEY
+        << edit_keys(right + "confirm\nkey Down\nkey Down\nconfirm") << END_EDITING
+        << "wait 1s\ndump-vram after.bin\nkey Esc\nwait 200ms\n";
+    ASSERT_EQ(run_in(folder, "--headless --script s.script --dump-text t.txt /b"), 0);
+
+    auto next_column = [](const std::vector<std::uint8_t>& vram) {
+        int x = 0;
+        while (x < 320 && code_at(vram, x, 0) == 1) ++x;
+        return x;
+    };
+    const auto before = bytes_in(folder, "before.bin"), after = bytes_in(folder, "after.bin");
+    ASSERT_EQ(after.size(), 16384u);
+    const int at_hot_key = next_column(before), now = next_column(after);
+    EXPECT_GT(at_hot_key, 10);
+    // A second after the return, DEMO has gone on about 18 frames from where it was.
+    EXPECT_GE(now, at_hot_key + 16);
+    EXPECT_LE(now, 250);
+    std::map<std::pair<int, int>, int> expected;
+    for (int x = 0; x < now; ++x)
+        for (int y = 0; y < 200; ++y) expected[{x, y}] = 1;
+    expected[{250, 100}] = 1;
+    expected[{250, 110}] = 1;
+    EXPECT_EQ(set_points_of(after), expected);
+    EXPECT_EQ(lines_in(folder, "t.txt")[0], "A>");
+}

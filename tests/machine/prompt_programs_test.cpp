@@ -228,4 +228,55 @@ TEST_F(PromptPrograms, AFileOneByteShortIsNotShown) {
     EXPECT_EQ(rows(), (std::vector<std::string>{"A>show pic", "Not a whole picture file", "A>"}));
 }
 
+// DEMO draws frame n into column n mod 320 in colour 1 + (n / 320) mod 3, a
+// frame a timer tick: after t seconds about 18.2 t frames. The column the
+// next frame takes is the first whose top point differs from the one before it.
+struct DemoCase {
+    const char* name;
+    std::int64_t look_at_ms;  // after DEMO was typed
+    int pass;                 // of 320 frames, from 0
+    int drawn, undrawn;       // the colours of the columns before and after the next frame's
+};
+
+class DemoFrames : public PromptPrograms, public ::testing::WithParamInterface<DemoCase> {};
+
+TEST_P(DemoFrames, FillAColumnATimerTick) {
+    const DemoCase& c = GetParam();
+    lines_at(100, {"demo"});
+    const std::int64_t typed_at = 100 + 50;  // Enter, after four characters
+    bool looked = false;
+    at(typed_at + c.look_at_ms, [&] {
+        looked = true;
+        EXPECT_EQ(pc.machine().memory().read8(FarAddr{0x40, 0x49}), 4);
+        EXPECT_EQ(pc.machine().cga().colour(), 0x20) << "palette 1, background 0";
+        int next = 0;
+        while (next < 320 && code_at(next, 0) == c.drawn) ++next;
+        const double ticks = static_cast<double>(c.look_at_ms) / 1000.0 * 1'193'182.0 / 65'536.0;
+        const int frames = next + 320 * c.pass;
+        EXPECT_GE(frames, static_cast<int>(ticks) - 1);
+        EXPECT_LE(frames, static_cast<int>(ticks) + 2);
+        for (int x = 0; x < 320; ++x)
+            for (int y = 0; y < 200; ++y) ASSERT_EQ(code_at(x, y), x < next ? c.drawn : c.undrawn) << x << ", " << y;
+    });
+    key_at(typed_at + c.look_at_ms + 100, frontend::scan::ESC);
+    EXPECT_FALSE(run_prompt());
+    EXPECT_TRUE(looked);
+    EXPECT_EQ(rows(), (std::vector<std::string>{"A>"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Times, DemoFrames,
+                         ::testing::Values(DemoCase{"FirstPass", 2'000, 0, 1, 0}, DemoCase{"SecondPass", 20'000, 1, 2, 1},
+                                           DemoCase{"ThirdPass", 37'000, 2, 3, 2}, DemoCase{"FourthPass", 55'000, 3, 1, 3}),
+                         [](const auto& test) { return std::string(test.param.name); });
+
+TEST_F(PromptPrograms, DemoDropsKeysOtherThanEsc) {
+    lines_at(100, {"DEMO"});
+    type_at(500, "q x");
+    key_at(510, frontend::scan::ENTER);
+    at(1000, [&] { EXPECT_EQ(pc.machine().memory().read8(FarAddr{0x40, 0x49}), 4); });
+    key_at(1100, frontend::scan::ESC);
+    EXPECT_FALSE(run_prompt());
+    EXPECT_EQ(rows(), (std::vector<std::string>{"A>"})) << "the keys before Esc reach no one";
+}
+
 }  // namespace

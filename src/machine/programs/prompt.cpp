@@ -195,6 +195,6 @@ ProgramImage prompt_program() {
     return p;
 }
 
-std::vector<ProgramImage> dos_programs() { return {prompt_program(), show_program()}; }
+std::vector<ProgramImage> dos_programs() { return {prompt_program(), show_program(), demo_program()}; }
 
 }  // namespace machine::programs
