@@ -4,6 +4,7 @@
 #include <iostream>
 
 #include "control/continuation.h"
+#include "control/memory_layout.h"
 #include "control/way_of_running.h"
 #include "frontend/game_port_calibration.h"
 #include "machine/display/cga_renderer.h"
@@ -86,6 +87,19 @@ RunOutcome Session::run() {
         return {Kind::fault, 0, "an unknown exception reached the top of the run"};
     }
     return {Kind::fault, 0, "the run ended in an unknown way"};
+}
+
+bool Session::at_prompt() {
+    machine::Dos& dos = pc_->dos();
+    const machine::FarAddr keyboard = machine().vector(9);
+    std::string running;
+    for (const machine::ArenaBlock& block : dos.arena()) {
+        const machine::FarAddr editor_handler{static_cast<std::uint16_t>(block.segment + chroma::layout::CODE_PARAGRAPH),
+                                              chroma::layout::EDITOR_KEYBOARD_ISR_ENTRY};
+        if (block.program == PROGRAM_NAME && keyboard == editor_handler) return false;
+        if (block.segment == dos.current_psp()) running = block.program;
+    }
+    return !running.empty() && running != PROGRAM_NAME;
 }
 
 void Session::apply(const ScriptEvent& event) {

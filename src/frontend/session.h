@@ -41,6 +41,11 @@ public:
     // prompt instead, with CHROMA and the tail its first command line.
     RunOutcome run();
 
+    // The virtual DOS's command prompt, or a program it runs, has the machine:
+    // DOS runs a program other than CHROMA, and no copy of CHROMA has the
+    // keyboard interrupt for its editor.
+    bool at_prompt();
+
     // An input event of a script, applied now.
     void apply(const ScriptEvent& event);
     // A snapshot of a script, or one of the command line's at the end of the run.
