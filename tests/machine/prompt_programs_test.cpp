@@ -140,7 +140,7 @@ INSTANTIATE_TEST_SUITE_P(
         CommandCase{"UnknownName", {"frob"}, {"A>frob", "Bad command or file name", "A>"}},
         CommandCase{"BlankLine", {"   "}, {"A>", "A>"}},
         CommandCase{"DriveChangeInEitherCase", {"b:", "a:", "B:"}, {"A>b:", "B>a:", "A>B:", "B>"}},
-        CommandCase{"DriveThatIsNotThere", {"q:"}, {"A>q:", "Invalid drive specification", "A>"}},
+        CommandCase{"DriveThatIsNotThere", {"q:"}, {"A>q:", "No such drive", "A>"}},
         CommandCase{"DirListsTheCurrentDrive", {"dir"}, {"A>dir", "ONE      TXT", "TWO      BSV", "    2 File(s)", "A>"}},
         CommandCase{"DirOnAnotherDrive", {"b:", "Dir"}, {"A>b:", "B>Dir", "THREE    DAT", "    1 File(s)", "B>"}},
         CommandCase{"ClsClearsTheScreen", {"frob", "cls"}, {"A>"}},

@@ -114,7 +114,7 @@ private:
     void change_drive(std::uint8_t drive) {
         m_.cpu().set_dl(drive);
         call(m_, 0x21, 0x0E);
-        if (current_drive() != drive) print_line(m_, "Invalid drive specification");
+        if (current_drive() != drive) print_line(m_, "No such drive");
     }
 
     // Every file of the current drive: name and extension in columns, as the
