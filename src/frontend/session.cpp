@@ -4,9 +4,12 @@
 #include <iostream>
 
 #include "control/continuation.h"
+#include "control/memory_layout.h"
+#include "control/way_of_running.h"
 #include "frontend/game_port_calibration.h"
 #include "machine/display/cga_renderer.h"
 #include "machine/display/snapshots.h"
+#include "machine/programs/dos_programs.h"
 
 namespace frontend {
 
@@ -50,10 +53,21 @@ Session::Session(machine::Host& host, const Options& options, const std::vector<
     machine().game_port().set_axis(1, std::nullopt);
 }
 
+bool runs_resident(const std::string& tail) {
+    if (tail.empty()) return false;
+    // The PSP's CR follows a tail of one character.
+    auto second = static_cast<std::uint8_t>(tail.size() > 1 ? tail[1] : '\r');
+    return chroma::way_of_running(static_cast<std::uint8_t>(tail[0]), second) != chroma::WayOfRunning::stand_alone;
+}
+
 RunOutcome Session::run() {
     using Kind = RunOutcome::Kind;
     try {
-        int code = pc_->dos().run(PROGRAM_NAME, options_.tail);
+        // A resident copy needs something to come back to: the virtual DOS's
+        // command prompt, where CHROMA is then typed with the tail.
+        int code = runs_resident(options_.tail)
+                       ? pc_->dos().run(machine::programs::PROMPT_NAME, std::string(PROGRAM_NAME) + options_.tail)
+                       : pc_->dos().run(PROGRAM_NAME, options_.tail);
         return {Kind::program_ended, code, {}};
     } catch (const machine::MachineStop& stop) {
         switch (stop.reason) {
@@ -73,6 +87,19 @@ RunOutcome Session::run() {
         return {Kind::fault, 0, "an unknown exception reached the top of the run"};
     }
     return {Kind::fault, 0, "the run ended in an unknown way"};
+}
+
+bool Session::at_prompt() {
+    machine::Dos& dos = pc_->dos();
+    const machine::FarAddr keyboard = machine().vector(9);
+    std::string running;
+    for (const machine::ArenaBlock& block : dos.arena()) {
+        const machine::FarAddr editor_handler{static_cast<std::uint16_t>(block.segment + chroma::layout::CODE_PARAGRAPH),
+                                              chroma::layout::EDITOR_KEYBOARD_ISR_ENTRY};
+        if (block.program == PROGRAM_NAME && keyboard == editor_handler) return false;
+        if (block.segment == dos.current_psp()) running = block.program;
+    }
+    return !running.empty() && running != PROGRAM_NAME;
 }
 
 void Session::apply(const ScriptEvent& event) {

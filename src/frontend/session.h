@@ -36,8 +36,15 @@ public:
     machine::VirtualPc& pc() { return *pc_; }
     machine::Machine& machine() { return pc_->machine(); }
 
-    // Runs CHROMA with the command tail until it ends or the host ends the run.
+    // Runs CHROMA with the command tail until it ends or the host ends the run;
+    // a tail that installs it resident starts the virtual DOS's command
+    // prompt instead, with CHROMA and the tail its first command line.
     RunOutcome run();
+
+    // The virtual DOS's command prompt, or a program it runs, has the machine:
+    // DOS runs a program other than CHROMA, and no copy of CHROMA has the
+    // keyboard interrupt for its editor.
+    bool at_prompt();
 
     // An input event of a script, applied now.
     void apply(const ScriptEvent& event);
@@ -60,6 +67,9 @@ int run_to_end(Session& session);
 
 // The virtual PC's DOS set up as the command line asks.
 machine::DosConfig dos_config_for(const Options& options);
+
+// The tail installs CHROMA resident (its first two characters, as CHROMA reads them).
+bool runs_resident(const std::string& tail);
 
 // The name under which the virtual DOS knows this program.
 inline constexpr const char* PROGRAM_NAME = "CHROMA";

@@ -18,6 +18,7 @@
 #include "support/indexed_png.h"
 #include "support/menu_page.h"
 #include "support/program_fixture.h"
+#include "support/test_folder.h"
 
 namespace {
 
@@ -141,15 +142,20 @@ TEST(ChromaCli, DirectionKeysMoveTheCrossHairSpeedPlusOnePointsAPass) {
     expect_only_the_cross_hair_at(held, 164, 100 - moved);
 }
 
-TEST(ChromaCli, ResidentBannerInTheTextPage) {
+TEST(ChromaCli, ResidentBannerAtThePromptThatComesBack) {
+    // The prompt shows CHROMA/b as if it had been typed, CHROMA its banner,
+    // and the prompt waits again below it.
     ASSERT_EQ(run("--headless --dump-text t.txt /b"), 0);
     auto lines = lines_of("t.txt");
     ASSERT_EQ(lines.size(), 25u);
     for (const std::string& l : lines) EXPECT_EQ(l.size(), 80u);
-    EXPECT_EQ(trimmed(lines[0]), "     The Chromatoscribe (tm)");
-    EXPECT_EQ(trimmed(lines[1]), "     System Enhancement Mode");
-    EXPECT_EQ(trimmed(lines[4]), "Instructions :");
-    EXPECT_EQ(trimmed(lines[9]), "again.");
+    EXPECT_EQ(trimmed(lines[0]), "A>CHROMA/b");
+    EXPECT_EQ(trimmed(lines[1]), "     The Chromatoscribe (tm)");
+    EXPECT_EQ(trimmed(lines[2]), "     System Enhancement Mode");
+    EXPECT_EQ(trimmed(lines[5]), "Instructions :");
+    EXPECT_EQ(trimmed(lines[10]), "again.");
+    EXPECT_EQ(trimmed(lines[11]), "");
+    EXPECT_EQ(trimmed(lines[12]), "A>");
 }
 
 TEST(ChromaCli, BadScriptLinesAndOptionsAreRefusedWithStatusTwo) {
@@ -595,6 +601,40 @@ int code_of_cell_attribute(int attribute) {
     }
 }
 
+// A run of the real binary in a folder of the test's own, which is also drive A.
+int run_in(const testing_support::TestFolder& folder, const std::string& args) {
+    std::string command = "cd " + folder.path().string() + " && " + CHROMATOSCRIBE_BINARY + " --drive A=. " + args +
+                          " </dev/null >out.txt 2>err.txt";
+    int status = std::system(command.c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+std::vector<std::uint8_t> bytes_in(const testing_support::TestFolder& folder, const std::string& name) {
+    std::ifstream in(folder.path() / name, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+std::vector<std::string> lines_in(const testing_support::TestFolder& folder, const std::string& name) {
+    std::ifstream in(folder.path() / name);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) lines.push_back(trimmed(line));
+    return lines;
+}
+
+// The hot key: Ctrl, Alt and the keypad's Plus held together.
+const std::string HOT_KEY = "down Ctrl\ndown Alt\ndown KpPlus\nwait 100ms\nup KpPlus\nup Alt\nup Ctrl\nwait 300ms\n";
+// From the edit screen: "+" to the menu, then End, confirmed.
+const std::string END_EDITING = "type +\nwait 300ms\nkey Esc\nwait 100ms\ntype y\nwait 300ms\n";
+
+// Keys of the edit screen as edit_script gives them, without its way in from the stand-alone menu.
+std::string edit_keys(const std::string& keys) { return edit_script(keys).substr(std::string("wait 4s\ntype +\nwait 100ms\n").size()); }
+
+void set_code(std::vector<std::uint8_t>& image, int x, int y, int code) {
+    std::uint8_t& b = image[(y % 2) * 0x2000 + (y / 2) * 80 + x / 4];
+    const int shift = 6 - 2 * (x % 4);
+    b = static_cast<std::uint8_t>((b & ~(3 << shift)) | (code << shift));
+}
+
 }  // namespace
 
 TEST(ChromaCli, ZoomedCellsPaintedAndLeftWithEscAreThePicturesPoints) {
@@ -647,4 +687,66 @@ TEST(ChromaCli, APatternEditedSavedAndLoadedIntoAnotherSlotIsTheSameCellForCell)
             EXPECT_EQ(file[r * 8 + c], code_at(edited, r, c)) << "byte " << r * 8 + c;
             EXPECT_EQ(code_at(loaded, r, c), code_at(edited, r, c)) << r << ", " << c;
         }
+}
+
+TEST(ChromaCli, APictureShownAtThePromptIsEditedOverAndTheEscAtShowGivesThePromptBack) {
+    testing_support::TestFolder folder;
+    // A picture as the editor saves one: the header, the frame buffer with
+    // background 0 and palette 1 in its gap, filler to whole records.
+    std::vector<std::uint8_t> image(0x3F40);
+    for (int x = 10; x < 100; ++x) set_code(image, x, 20, 2);
+    for (int y = 150; y < 160; ++y) set_code(image, 40, y, 3);
+    image[0x1F40] = 0;
+    image[0x1F41] = 1;
+    std::vector<std::uint8_t> file{0xFD, 0x00, 0xB8, 0x00, 0x00, 0x40, 0x3F};
+    file.insert(file.end(), image.begin(), image.end());
+    file.resize(16'256);
+    std::ofstream(folder.path() / "PIC.BSV", std::ios::binary).write(reinterpret_cast<const char*>(file.data()), 16'256);
+
+    std::ofstream(folder.path() / "s.script")
+        << "wait 200ms\ntype SHOW PIC\nkey Enter\nwait 300ms\n" << HOT_KEY
+        << edit_keys("type l\nconfirm\nkey Right\nkey Right\nkey Right\nkey Down\nconfirm") << END_EDITING
+        << "dump-vram shown.bin\ndump-text shown.txt\nkey Esc\nwait 300ms\n";
+    ASSERT_EQ(run_in(folder, "--headless --script s.script --dump-text t.txt /b"), 0);
+
+    // The line from (160, 100) to (175, 105), as the keyboard draws it, over the picture.
+    std::map<std::pair<int, int>, int> expected = set_points_of(image);
+    for (auto p : joined({horizontal(160, 161, 100), horizontal(162, 164, 101), horizontal(165, 167, 102),
+                          horizontal(168, 170, 103), horizontal(171, 173, 104), horizontal(174, 175, 105)}))
+        expected[p] = 1;
+    EXPECT_EQ(set_points_of(bytes_in(folder, "shown.bin")), expected);
+    EXPECT_EQ(lines_in(folder, "t.txt")[0], "A>");
+}
+
+TEST(ChromaCli, PointsDrawnOverDemoStayWhileItsColumnsGoOnFromTheFrameItWasAt) {
+    testing_support::TestFolder folder;
+    // Eighteen taps of five points take the cursor from the middle to column
+    // 250, which DEMO, a column a timer tick, reaches only after 13 seconds.
+    std::string right;
+    for (int i = 0; i < 18; ++i) right += "key Right\n";
+    std::ofstream(folder.path() / "s.script")
+        << "wait 200ms\ntype DEMO\nkey Enter\nwait 1s\ndump-vram before.bin\n" << HOT_KEY
+        << edit_keys(right + "confirm\nkey Down\nkey Down\nconfirm") << END_EDITING
+        << "wait 1s\ndump-vram after.bin\nkey Esc\nwait 200ms\n";
+    ASSERT_EQ(run_in(folder, "--headless --script s.script --dump-text t.txt /b"), 0);
+
+    auto next_column = [](const std::vector<std::uint8_t>& vram) {
+        int x = 0;
+        while (x < 320 && code_at(vram, x, 0) == 1) ++x;
+        return x;
+    };
+    const auto before = bytes_in(folder, "before.bin"), after = bytes_in(folder, "after.bin");
+    ASSERT_EQ(after.size(), 16384u);
+    const int at_hot_key = next_column(before), now = next_column(after);
+    EXPECT_GT(at_hot_key, 10);
+    // A second after the return, DEMO has gone on about 18 frames from where it was.
+    EXPECT_GE(now, at_hot_key + 16);
+    EXPECT_LE(now, 250);
+    std::map<std::pair<int, int>, int> expected;
+    for (int x = 0; x < now; ++x)
+        for (int y = 0; y < 200; ++y) expected[{x, y}] = 1;
+    expected[{250, 100}] = 1;
+    expected[{250, 110}] = 1;
+    EXPECT_EQ(set_points_of(after), expected);
+    EXPECT_EQ(lines_in(folder, "t.txt")[0], "A>");
 }

@@ -322,3 +322,73 @@ TEST_F(DosPrograms, BadRequestsAreClearErrors) {
 }
 
 }  // namespace
+
+namespace {
+
+struct ExecCase {
+    const char* name;
+    std::string typed;          // the name as the caller hands it
+    std::uint16_t load_paragraphs;
+    bool runs;
+    std::uint16_t error;        // AX when carry is set
+};
+
+class DosExec : public DosPrograms, public ::testing::WithParamInterface<ExecCase> {};
+
+// Function 4Bh: the ASCIIZ name at DS:DX, at ES:BX the block whose second
+// word (a far pointer) gives the tail: a length, the characters, CR.
+TEST_P(DosExec, RunsTheNamedProgramWithTheTailOrSaysWhyNot) {
+    const ExecCase& c = GetParam();
+    std::string tail_seen;
+    bool ran = false;
+    dos().add_program(program("CHILD", c.load_paragraphs, [&](Machine& m) {
+        ran = true;
+        for (std::uint16_t i = 0; i < m.memory().read8(FarAddr{m.cpu().ds, 0x80}); ++i)
+            tail_seen.push_back(static_cast<char>(m.memory().read8(FarAddr{m.cpu().ds, static_cast<std::uint16_t>(0x81 + i)})));
+        m.cpu().set_al(7);
+        dos_call(m, 0x4C);
+    }));
+    Registers after;
+    std::uint16_t exit_code = 0;
+    // The parent asks for no more than its image, leaving the rest for the child.
+    auto parent = program("PARENT", 0x20, [&](Machine& m) {
+        const std::uint16_t seg = m.cpu().ds;
+        auto put = [&](std::uint16_t at, const std::string& s) {
+            for (std::uint16_t i = 0; i < s.size(); ++i) m.memory().write8(FarAddr{seg, static_cast<std::uint16_t>(at + i)}, static_cast<std::uint8_t>(s[i]));
+        };
+        put(0x100, c.typed + '\0');
+        put(0x120, std::string("\x04 x/Y\r", 6));
+        m.memory().write16(FarAddr{seg, 0x140}, 0);
+        m.memory().write16(FarAddr{seg, 0x142}, 0x120);
+        m.memory().write16(FarAddr{seg, 0x144}, seg);
+        m.cpu().es = seg;
+        m.cpu().bx = 0x140;
+        m.cpu().dx = 0x100;
+        m.cpu().set_al(0);
+        dos_call(m, 0x4B);
+        after = m.cpu();
+        dos_call(m, 0x4D);
+        exit_code = m.cpu().al();
+        dos_call(m, 0x4C);
+    });
+    parent.max_extra_paragraphs = 0;
+    dos().add_program(parent);
+    dos().run("PARENT", "");
+    EXPECT_EQ(ran, c.runs);
+    EXPECT_EQ(after.flag_set(machine::flag::CARRY), !c.runs);
+    if (c.runs) {
+        EXPECT_EQ(tail_seen, " x/Y");
+        EXPECT_EQ(exit_code, 7);
+    } else {
+        EXPECT_EQ(after.ax, c.error);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, DosExec,
+                         ::testing::Values(ExecCase{"ByItsName", "child", 0x20, true, 0},
+                                           ExecCase{"WithDriveAndExtension", "A:CHILD.COM", 0x20, true, 0},
+                                           ExecCase{"Unknown", "ORPHAN", 0x20, false, 2},
+                                           ExecCase{"TooLarge", "CHILD", 0x9F00, false, 8}),
+                         [](const auto& test) { return std::string(test.param.name); });
+
+}  // namespace

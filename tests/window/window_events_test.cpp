@@ -204,18 +204,21 @@ TEST_F(WindowEventsTest, MouseOverThePictureIsThePadsPen) {
 TEST_F(WindowEventsTest, TitleTheXServerHoldsNamesTheMenuInTextModeAndTheEditScreenInGraphics) {
     struct Case {
         std::uint8_t mode;
+        bool at_prompt;
         const char* title;
     };
     const Case cases[] = {
-        {machine::cga_mode::TEXT_80_COLUMNS | machine::cga_mode::VIDEO_ON, "Chromatoscribe - menu"},
-        {machine::cga_mode::GRAPHICS | machine::cga_mode::VIDEO_ON, "Chromatoscribe - edit screen"},
-        {machine::cga_mode::VIDEO_ON, "Chromatoscribe - menu"},
+        {machine::cga_mode::TEXT_80_COLUMNS | machine::cga_mode::VIDEO_ON, false, "Chromatoscribe - menu"},
+        {machine::cga_mode::GRAPHICS | machine::cga_mode::VIDEO_ON, false, "Chromatoscribe - edit screen"},
+        {machine::cga_mode::VIDEO_ON, false, "Chromatoscribe - menu"},
+        {machine::cga_mode::TEXT_80_COLUMNS | machine::cga_mode::VIDEO_ON, true, "Chromatoscribe - prompt"},
+        {machine::cga_mode::GRAPHICS | machine::cga_mode::VIDEO_ON, true, "Chromatoscribe - prompt"},
     };
     frontend::PictureRefresh refresh;
     machine::Ticks now = 0;
     for (const Case& c : cases) {
         m_.cga().write_mode(c.mode);
-        refresh.update(m_, *display_, now += frontend::PictureRefresh::FRAME_INTERVAL);
+        refresh.update(m_, *display_, now += frontend::PictureRefresh::FRAME_INTERVAL, c.at_prompt);
         // What a window manager reads: the old Latin-1 name and the UTF-8 one.
         EXPECT_EQ(x_title("WM_NAME"), c.title);
         EXPECT_EQ(x_title("_NET_WM_NAME"), c.title);

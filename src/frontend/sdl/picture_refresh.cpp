@@ -13,10 +13,10 @@ bool text_mode(std::uint8_t mode) { return !(mode & machine::cga_mode::GRAPHICS)
 
 }  // namespace
 
-void PictureRefresh::update(const machine::Machine& machine, WindowDisplay& display, machine::Ticks now) {
+void PictureRefresh::update(const machine::Machine& machine, WindowDisplay& display, machine::Ticks now, bool at_prompt) {
     read_adapter(machine, now, current_);
     bool text = text_mode(current_.mode);
-    display.show_place_in_title(text ? "menu" : "edit screen");
+    display.show_place_in_title(at_prompt ? "prompt" : text ? "menu" : "edit screen");
     machine::Ticks blink = current_.blinking_shows ? next_blink_change(now) : machine::TICKS_NEVER;
 
     if (anything_shown_ && current_ == shown_) {

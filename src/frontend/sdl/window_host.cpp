@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 
+#include "frontend/session.h"
 
 namespace frontend {
 
@@ -27,7 +28,7 @@ void WindowHost::poll(machine::Machine& machine) {
     if (session_) player_.deliver_due_input(*session_, t);
     if (t >= next_refresh_check_) {
         next_refresh_check_ = t + PictureRefresh::FRAME_INTERVAL;
-        refresh_.update(machine, display_, t);
+        refresh_.update(machine, display_, t, session_ && session_->at_prompt());
     }
 }
 
@@ -40,7 +41,7 @@ void WindowHost::idle(machine::Machine& machine, machine::Ticks deadline, const 
     // A test's run ends as a headless one does.
     machine::Ticks end_check = end_when_script_done_ ? player_.check_end_of_run(t, wait) : machine::TICKS_NEVER;
     machine::Ticks wake = std::min({deadline, player_.time_of_next(), end_check});
-    refresh_.update(machine, display_, t);
+    refresh_.update(machine, display_, t, session_ && session_->at_prompt());
     next_refresh_check_ = t + PictureRefresh::FRAME_INTERVAL;
     wake = std::min(wake, refresh_.next_update());
     bell_.close_when_quiet();

@@ -128,6 +128,7 @@ void Dos::dispatch_service(std::uint8_t function) {
         break;
     }
     case 0x36: disk_free_space_service(); break;
+    case 0x4B: exec_service(); break;
     case 0x4C: end_program(r.al(), std::nullopt);
     case 0x4D:
         r.set_al(last_exit_code_);

@@ -1,6 +1,7 @@
 #pragma once
 // The virtual DOS: INT 21h (console, buffered line input, file control blocks
-// on host folders, free disk space, transfer address, date and time, vectors), INT 20h and
+// on host folders, free disk space, transfer address, date and time, vectors,
+// running a program from another), INT 20h and
 // INT 27h, programs run from program segment prefixes in a simple arena of
 // conventional memory, and drive letters mapped to host folders.
 
@@ -115,6 +116,7 @@ private:
     void set_time_service();
     void parse_file_name_service();
     void disk_free_space_service();
+    void exec_service();
     void report_date();
     void report_time();
 

@@ -98,6 +98,43 @@ int Dos::run(const std::string& name, const std::string& tail) {
     return exit_code;
 }
 
+// Function 4Bh with AL = 0: runs the program named by the ASCIIZ text at
+// DS:DX with the command tail its parameter block at ES:BX points to (a length
+// byte, the characters, CR), and returns when it ends; a name may carry a
+// drive and an extension, which name no other program. Carry set and AX = 2
+// when DOS knows no such program, 8 when it does not fit the free memory.
+void Dos::exec_service() {
+    Registers& r = machine_.cpu();
+    Memory& memory = machine_.memory();
+    std::string name;
+    for (std::uint16_t i = 0; i < 128; ++i) {
+        std::uint8_t c = memory.read8(FarAddr{r.ds, static_cast<std::uint16_t>(r.dx + i)});
+        if (c == 0) break;
+        name.push_back(static_cast<char>(c));
+    }
+    if (name.size() >= 2 && name[1] == ':') name.erase(0, 2);
+    if (std::size_t dot = name.find('.'); dot != std::string::npos) name.erase(dot);
+    FarAddr tail_at = memory.read_far(FarAddr{r.es, static_cast<std::uint16_t>(r.bx + 2)}.linear());
+    std::string tail;
+    std::uint8_t length = std::min<std::uint8_t>(memory.read8(tail_at), MAX_TAIL);
+    for (std::uint16_t i = 0; i < length; ++i)
+        tail.push_back(static_cast<char>(memory.read8(FarAddr{tail_at.segment, static_cast<std::uint16_t>(tail_at.offset + 1 + i)})));
+
+    auto fail = [&](std::uint16_t error) {
+        r.ax = error;
+        r.set_flag(flag::CARRY, true);
+        machine_.return_flags(flag::CARRY);
+    };
+    if (r.al() != 0 || programs_.find(upper_case(name)) == programs_.end()) return fail(r.al() != 0 ? 1 : 2);
+    const ProgramImage& image = find_program(name);
+    std::optional<ArenaBlock> free = arena_->largest_free();
+    if (!free || free->paragraphs < PSP_PARAGRAPHS + std::uint32_t{image.load_paragraphs} + image.min_extra_paragraphs)
+        return fail(8);
+    run(name, tail);
+    machine_.cpu().set_flag(flag::CARRY, false);
+    machine_.return_flags(flag::CARRY);
+}
+
 const ProgramImage& Dos::find_program(const std::string& name) const {
     auto it = programs_.find(upper_case(name));
     if (it == programs_.end()) throw std::runtime_error("no program named " + name);
