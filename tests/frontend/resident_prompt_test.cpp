@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -29,6 +32,7 @@ struct RunResult {
     std::vector<std::uint16_t> copies;  // PSPs of the resident copies of CHROMA, oldest first
     machine::FarAddr keyboard_vector;
     std::vector<std::string> text;      // the text page's rows, trailing blanks cut
+    std::vector<std::uint8_t> frame_buffer;
 };
 
 RunResult run_script(const testing_support::TestFolder& folder, const std::string& tail, const std::string& script_text) {
@@ -46,6 +50,8 @@ RunResult run_script(const testing_support::TestFolder& folder, const std::strin
     for (const machine::ArenaBlock& b : session.pc().dos().arena())
         if (b.program == frontend::PROGRAM_NAME && b.resident) r.copies.push_back(b.segment);
     r.keyboard_vector = session.machine().vector(9);
+    const auto frame = session.machine().memory().frame_buffer();
+    r.frame_buffer.assign(frame.begin(), frame.end());
     std::istringstream page(machine::text_page_utf8(session.machine().memory()));
     for (std::string line; std::getline(page, line);) r.text.push_back(line.erase(line.find_last_not_of(' ') + 1));
     return r;
@@ -135,3 +141,35 @@ TEST(ResidentPrompt, ExitEndsTheRun) {
 }
 
 }  // namespace
+
+TEST(ResidentPrompt, BackspaceRightAfterAnActivationShowsThePictureOfTheActivationBefore) {
+    testing_support::TestFolder folder;
+    // An empty picture file for SHOW to put on the screen.
+    std::vector<char> empty_picture(16256, 0);
+    const char header[] = {'\xFD', 0x00, '\xB8', 0x00, 0x00, 0x40, 0x3F};
+    std::copy(std::begin(header), std::end(header), empty_picture.begin());
+    std::ofstream(folder.path() / "EMPTY.BSV", std::ios::binary)
+        .write(empty_picture.data(), static_cast<std::streamsize>(empty_picture.size()));
+    const std::string confirm = "down Space\nwait 100ms\nup Space\nwait 100ms\n";
+    // Over SHOW: a line from (160, 100) to (170, 100), then End; Esc at SHOW,
+    // and at the prompt the hot key again and Backspace at once.
+    const RunResult r = run_script(
+        folder, "/b",
+        "wait 500ms\ntype show empty\nkey Enter\nwait 300ms\n" + HOT_KEY + "type l\nwait 100ms\n" + confirm +
+            "key Right\nwait 100ms\nkey Right\nwait 100ms\n" + confirm +
+            "type +\nwait 300ms\nkey Esc\nwait 100ms\ntype y\nwait 300ms\nkey Esc\nwait 300ms\n" + HOT_KEY +
+            "key Backspace\nwait 300ms\n");
+    std::map<std::pair<int, int>, int> expected;
+    for (int x = 160; x <= 170; ++x) expected[{x, 100}] = 1;
+    // The undo copy brings back its pen too: the cursor where the line ended.
+    for (int d = 1; d <= 4; ++d)
+        for (auto [dx, dy] : {std::pair{0, -d}, {0, d}, {-d, 0}, {d, 0}}) expected[{170 + dx, 100 + dy}] ^= 3;
+    for (auto [dx, dy] : {std::pair{-1, -1}, {-1, 1}, {1, 1}, {1, -1}}) expected[{170 + dx, 100 + dy}] ^= 3;
+    std::erase_if(expected, [](const auto& entry) { return entry.second == 0; });
+    std::map<std::pair<int, int>, int> seen;
+    for (int y = 0; y < 200; ++y)
+        for (int x = 0; x < 320; ++x)
+            if (int code = (r.frame_buffer[(y % 2) * 0x2000 + (y / 2) * 80 + x / 4] >> (6 - 2 * (x % 4))) & 3)
+                seen[{x, y}] = code;
+    EXPECT_EQ(seen, expected) << "the line of the first activation, not the prompt's text";
+}
