@@ -1,5 +1,7 @@
 #include "frontend/options.h"
 
+#include "control/way_of_running.h"
+
 #include <cctype>
 #include <charconv>
 #include <fstream>
@@ -93,6 +95,9 @@ PointingDevice device_chosen_by(const std::array<std::uint8_t, DEVICE_BLOCK_BYTE
     return PointingDevice::pad;
 }
 
+// The name the prompt's command line begins with before a resident tail.
+constexpr std::size_t PROGRAM_NAME_LENGTH = 6;
+
 PictureFilter filter_named(const std::string& name) {
     if (name == "sharp") return PictureFilter::sharp;
     if (name == "nearest") return PictureFilter::nearest;
@@ -157,12 +162,24 @@ Options parse_command_line(const std::vector<std::string>& arguments) {
     if (options.tail.size() > MAX_TAIL)
         throw UsageError("the command tail is " + std::to_string(options.tail.size()) + " characters long; DOS keeps " +
                          std::to_string(MAX_TAIL));
+    // A resident tail is typed at the prompt after the program's name, and DOS keeps the whole line's tail.
+    if (resident_tail(options.tail) && options.tail.size() + PROGRAM_NAME_LENGTH > MAX_TAIL)
+        throw UsageError("a resident tail is typed at the prompt after CHROMA, so it may be " +
+                         std::to_string(MAX_TAIL - PROGRAM_NAME_LENGTH) + " characters long, not " +
+                         std::to_string(options.tail.size()));
     if (!options.drives[0]) options.drives[0] = std::filesystem::current_path();
     for (std::size_t i = 0; i < options.disk_space.size(); ++i)
         if (options.disk_space[i] && !options.drives[i])
             throw UsageError("option --disk-space: drive " + std::string(1, static_cast<char>('A' + i)) +
                              " is not mapped (--drive " + std::string(1, static_cast<char>('A' + i)) + "=DIR)");
     return options;
+}
+
+bool resident_tail(const std::string& tail) {
+    if (tail.empty()) return false;
+    // The PSP's carriage return follows a tail of one character.
+    const auto second = static_cast<std::uint8_t>(tail.size() > 1 ? tail[1] : '\r');
+    return chroma::way_of_running(static_cast<std::uint8_t>(tail[0]), second) != chroma::WayOfRunning::stand_alone;
 }
 
 std::string usage_text() {

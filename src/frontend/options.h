@@ -56,6 +56,9 @@ Options parse_command_line(const std::vector<std::string>& arguments);
 
 std::string usage_text();
 
+// Whether the tail runs the program resident (the prompt then runs it as typed).
+bool resident_tail(const std::string& tail);
+
 // The most --disk-space gives a drive: 4 GiB, more than DOS can count.
 inline constexpr std::uint64_t MAX_DISK_SPACE = std::uint64_t{1} << 32;
 

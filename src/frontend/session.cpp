@@ -53,19 +53,12 @@ Session::Session(machine::Host& host, const Options& options, const std::vector<
     machine().game_port().set_axis(1, std::nullopt);
 }
 
-bool runs_resident(const std::string& tail) {
-    if (tail.empty()) return false;
-    // The PSP's CR follows a tail of one character.
-    auto second = static_cast<std::uint8_t>(tail.size() > 1 ? tail[1] : '\r');
-    return chroma::way_of_running(static_cast<std::uint8_t>(tail[0]), second) != chroma::WayOfRunning::stand_alone;
-}
-
 RunOutcome Session::run() {
     using Kind = RunOutcome::Kind;
     try {
         // A resident copy needs something to come back to: the virtual DOS's
         // command prompt, where CHROMA is then typed with the tail.
-        int code = runs_resident(options_.tail)
+        int code = resident_tail(options_.tail)
                        ? pc_->dos().run(machine::programs::PROMPT_NAME, std::string(PROGRAM_NAME) + options_.tail)
                        : pc_->dos().run(PROGRAM_NAME, options_.tail);
         return {Kind::program_ended, code, {}};

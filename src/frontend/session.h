@@ -68,9 +68,6 @@ int run_to_end(Session& session);
 // The virtual PC's DOS set up as the command line asks.
 machine::DosConfig dos_config_for(const Options& options);
 
-// The tail installs CHROMA resident (its first two characters, as CHROMA reads them).
-bool runs_resident(const std::string& tail);
-
 // The name under which the virtual DOS knows this program.
 inline constexpr const char* PROGRAM_NAME = "CHROMA";
 

@@ -100,6 +100,7 @@ TEST(Options, BadCommandLinesAreUsageErrors) {
         {"--disk-space", "B=100"},
         {"--headless=yes"},
         {std::string(127, 'x')},
+        {"/b" + std::string(119, 'x')},  // typed at the prompt after CHROMA: 127 characters
     };
     for (const auto& args : bad) EXPECT_THROW(parse_command_line(args), UsageError) << testing::PrintToString(args);
 }
@@ -143,4 +144,13 @@ TEST(Options, ADeviceConfigFileOfAnotherSizeOrBesideDeviceIsAUsageError) {
     EXPECT_THROW(parse_command_line({"--device-config", std::filesystem::temp_directory_path().string()}), UsageError);
     auto file = device_block_file("with-device", 20, 1);
     EXPECT_THROW(parse_command_line({"--device", "pad", "--device-config", file.string()}), UsageError);
+}
+
+TEST(Options, AResidentTailLeavesRoomForTheProgramsNameAtThePrompt) {
+    EXPECT_EQ(parse_command_line({"/b" + std::string(118, 'x')}).tail.size(), 120u);
+    EXPECT_EQ(parse_command_line({" /b" + std::string(123, 'x')}).tail.size(), 126u) << "stand-alone keeps 126";
+    EXPECT_TRUE(frontend::resident_tail("/x"));
+    EXPECT_TRUE(frontend::resident_tail("/B"));
+    EXPECT_FALSE(frontend::resident_tail(" /b"));
+    EXPECT_FALSE(frontend::resident_tail(""));
 }
