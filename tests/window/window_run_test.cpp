@@ -206,11 +206,13 @@ TEST_F(WindowRunTest, FullScreenWithoutAWindowManagerShowsTheBannerAndTitleNames
         } catch (const std::exception&) {
             return false;  // not mapped yet
         }
+        // The title reaches the X server on its own way: it may follow the pixels by a moment.
         wm_name = window_tests::text_property(display_->name(), ours->id, "WM_NAME");
         net_wm_name = window_tests::text_property(display_->name(), ours->id, "_NET_WM_NAME");
-        return true;
+        return wm_name == "Chromatoscribe - edit screen" && net_wm_name == wm_name;
     });
-    EXPECT_TRUE(shown) << "the full-screen window never showed the banner; " << file_text(root_ / "window" / "output.txt");
+    EXPECT_TRUE(shown) << "the full-screen window never showed the banner under its title; "
+                       << file_text(root_ / "window" / "output.txt");
     // The banner is drawn on the graphics screen.
     EXPECT_EQ(wm_name, "Chromatoscribe - edit screen");
     EXPECT_EQ(net_wm_name, "Chromatoscribe - edit screen");
