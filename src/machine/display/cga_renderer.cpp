@@ -175,14 +175,16 @@ std::uint8_t cursor_lines(const CursorShape& shape) {
 template <int POINT_WIDTH>
 struct ShownCell {
     std::array<std::uint8_t, GLYPH_LINES> lines;
-    const GlyphRow<POINT_WIDTH>* foreground;
-    const GlyphRow<POINT_WIDTH>* background;
+    GlyphRow<POINT_WIDTH> background;
+    GlyphRow<POINT_WIDTH> difference;  // foreground ^ background: where a lit pixel's bytes differ
 };
 
 template <int POINT_WIDTH>
 ShownCell<POINT_WIDTH> shown_cell(std::uint8_t character, const CellColours& colours, std::uint8_t cursor) {
-    ShownCell<POINT_WIDTH> cell{{}, &rows_of_one_colour<POINT_WIDTH>()[colours.foreground],
-                                &rows_of_one_colour<POINT_WIDTH>()[colours.background]};
+    const auto& rows = rows_of_one_colour<POINT_WIDTH>();
+    ShownCell<POINT_WIDTH> cell{{}, rows[colours.background], {}};
+    for (std::size_t i = 0; i < cell.difference.size(); ++i)
+        cell.difference[i] = rows[colours.foreground][i] ^ rows[colours.background][i];
     auto lines = glyph(character);
     for (int line = 0; line < GLYPH_LINES; ++line) {
         cell.lines[line] = colours.glyph_shown ? lines[line] : 0;
@@ -197,10 +199,11 @@ ShownCell<POINT_WIDTH> shown_cell(std::uint8_t character, const CellColours& col
 // written as bytes): a row gathered first and copied after would be read back
 // before the processor had finished storing it.
 template <int POINT_WIDTH>
-unsigned char* draw_glyph_row(unsigned char* out, const ShownCell<POINT_WIDTH>& cell, int line) {
-    const GlyphRow<POINT_WIDTH>& mask = lit_masks<POINT_WIDTH>()[cell.lines[line]];
+unsigned char* draw_glyph_row(unsigned char* out, const std::array<GlyphRow<POINT_WIDTH>, 256>& masks,
+                              const ShownCell<POINT_WIDTH>& cell, int line) {
+    const GlyphRow<POINT_WIDTH>& mask = masks[cell.lines[line]];
     for (std::size_t i = 0; i < mask.size(); ++i) {
-        std::uint64_t word = ((*cell.foreground)[i] & mask[i]) | ((*cell.background)[i] & ~mask[i]);
+        std::uint64_t word = cell.background[i] ^ (cell.difference[i] & mask[i]);
         std::memcpy(out, &word, sizeof(word));
         out += sizeof(word);
     }
@@ -219,6 +222,7 @@ void render_text_cells(const Memory& memory, const Cga& cga, BlinkPhase phase, F
     int cursor_cell = ((cga.cursor_location() - start) & ADDRESS_MASK);
     std::uint8_t cursor = cursor_lines(cursor_shape(cga, phase));
 
+    const auto& masks = lit_masks<POINT_WIDTH>();
     std::array<ShownCell<POINT_WIDTH>, columns> cells;
     for (int row = 0; row < ROWS; ++row) {
         for (int column = 0; column < columns; ++column) {
@@ -229,7 +233,7 @@ void render_text_cells(const Memory& memory, const Cga& cga, BlinkPhase phase, F
         }
         for (int line = 0; line < GLYPH_LINES; ++line) {
             auto* out = reinterpret_cast<unsigned char*>(pixel_at(frame, 0, row * GLYPH_LINES + line));
-            for (const ShownCell<POINT_WIDTH>& cell : cells) out = draw_glyph_row(out, cell, line);
+            for (const ShownCell<POINT_WIDTH>& cell : cells) out = draw_glyph_row(out, masks, cell, line);
         }
     }
 }
