@@ -171,7 +171,7 @@ std::uint8_t cursor_lines(const CursorShape& shape) {
 
 // What a cell shows, worked out once for its eight glyph rows: the rows'
 // bytes as they appear (hidden by the blink, covered by the cursor) and its
-// two colours as whole rows.
+// background and where the foreground differs from it, as whole rows.
 template <int POINT_WIDTH>
 struct ShownCell {
     std::array<std::uint8_t, GLYPH_LINES> lines;
