@@ -1,6 +1,8 @@
 #include "machine/display/cga_renderer.h"
 
 #include <algorithm>
+#include <cstring>
+#include <span>
 
 #include "machine/cga_font.h"
 
@@ -62,9 +64,16 @@ constexpr std::uint8_t BACKGROUND = 0x70;
 constexpr std::uint8_t BLINK = 0x80;
 }  // namespace attribute
 
-void put(Frame& frame, int x, int y, Rgb colour) { frame.pixels[static_cast<std::size_t>(y) * Frame::WIDTH + x] = colour; }
+static_assert(sizeof(Rgb) == 3, "a frame's pixels are three bytes each, back to back");
 
-std::uint8_t frame_byte(const Memory& memory, std::uint32_t offset) { return memory.frame_buffer()[offset & (FRAME_BUFFER_BYTES - 1)]; }
+// The frame buffer once a render: the memory's view of it checks its bounds,
+// which is not a price to pay for every byte.
+using FrameBuffer = std::span<const std::uint8_t>;
+
+std::uint8_t frame_byte(FrameBuffer buffer, std::uint32_t offset) { return buffer[offset & (FRAME_BUFFER_BYTES - 1)]; }
+std::uint8_t frame_byte(const Memory& memory, std::uint32_t offset) { return frame_byte(memory.frame_buffer(), offset); }
+
+Rgb* pixel_at(Frame& frame, int x, int y) { return &frame.pixels[static_cast<std::size_t>(y) * Frame::WIDTH + x]; }
 
 // --- text ---
 
@@ -87,7 +96,7 @@ CursorShape cursor_shape(const Cga& cga, BlinkPhase phase) {
 }
 
 struct CellColours {
-    Rgb foreground, background;
+    int foreground, background;  // numbers of the adapter's colours
     bool glyph_shown = true;
 };
 
@@ -97,37 +106,144 @@ CellColours cell_colours(std::uint8_t attr, bool blink_enabled, BlinkPhase phase
     int background = (attr & attribute::BACKGROUND) >> 4;
     bool blinking = blink_enabled && (attr & attribute::BLINK);
     if (!blink_enabled && (attr & attribute::BLINK)) background += 8;
-    return {CGA_COLOURS[attr & attribute::FOREGROUND], CGA_COLOURS[background], !blinking || phase.characters_visible};
+    return {attr & attribute::FOREGROUND, background, !blinking || phase.characters_visible};
 }
 
 int text_columns(const Cga& cga) { return (cga.mode() & cga_mode::TEXT_80_COLUMNS) ? 80 : 40; }
 
-void render_text(const Memory& memory, const Cga& cga, BlinkPhase phase, Frame& frame) {
-    std::uint8_t mode = cga.mode();
-    int columns = text_columns(cga);
-    int cell_width = Frame::WIDTH / columns;
-    int point_width = cell_width / 8;
+// A glyph row as the frame holds it: eight points of POINT_WIDTH device pixels,
+// three bytes a pixel, kept in 64-bit words so a row is worked a word at a time.
+template <int POINT_WIDTH>
+using GlyphRow = std::array<std::uint64_t, 8 * POINT_WIDTH * sizeof(Rgb) / sizeof(std::uint64_t)>;
+
+template <int POINT_WIDTH>
+GlyphRow<POINT_WIDTH> glyph_row_of(const std::array<std::uint8_t, sizeof(GlyphRow<POINT_WIDTH>)>& bytes) {
+    GlyphRow<POINT_WIDTH> row;
+    std::memcpy(row.data(), bytes.data(), bytes.size());
+    return row;
+}
+
+// For every glyph row byte, 0xFF in each byte of a lit pixel and 0 in the
+// others. Built once, it lets a row take its pixels from the cell's two colours
+// by masking the whole row at once instead of testing a bit a pixel.
+template <int POINT_WIDTH>
+const std::array<GlyphRow<POINT_WIDTH>, 256>& lit_masks() {
+    static const auto masks = [] {
+        std::array<GlyphRow<POINT_WIDTH>, 256> table{};
+        for (int bits = 0; bits < 256; ++bits) {
+            std::array<std::uint8_t, sizeof(GlyphRow<POINT_WIDTH>)> bytes{};
+            for (std::size_t i = 0; i < bytes.size(); ++i) {
+                int point = static_cast<int>(i / sizeof(Rgb)) / POINT_WIDTH;
+                bytes[i] = ((bits >> (7 - point)) & 1) ? 0xFF : 0x00;
+            }
+            table[bits] = glyph_row_of<POINT_WIDTH>(bytes);
+        }
+        return table;
+    }();
+    return masks;
+}
+
+// A whole glyph row in each of the 16 colours. Built once: a row assembled
+// byte by byte for every cell would be read back as words before its bytes
+// were stored, and wait for them.
+template <int POINT_WIDTH>
+const std::array<GlyphRow<POINT_WIDTH>, 16>& rows_of_one_colour() {
+    static const auto rows = [] {
+        std::array<GlyphRow<POINT_WIDTH>, 16> table{};
+        for (std::size_t colour = 0; colour < table.size(); ++colour) {
+            std::array<std::uint8_t, sizeof(GlyphRow<POINT_WIDTH>)> bytes;
+            for (std::size_t i = 0; i < bytes.size(); i += sizeof(Rgb)) std::memcpy(&bytes[i], &CGA_COLOURS[colour], sizeof(Rgb));
+            table[colour] = glyph_row_of<POINT_WIDTH>(bytes);
+        }
+        return table;
+    }();
+    return rows;
+}
+
+// The glyph rows the cursor covers in its cell, bit n for row n: worked out
+// once a render from the two shape registers.
+std::uint8_t cursor_lines(const CursorShape& shape) {
+    std::uint8_t lines = 0;
+    for (int line = 0; line < GLYPH_LINES; ++line)
+        if (shape.covers(line)) lines |= static_cast<std::uint8_t>(1u << line);
+    return lines;
+}
+
+// What a cell shows, worked out once for its eight glyph rows: the rows'
+// bytes as they appear (hidden by the blink, covered by the cursor) and its
+// background and where the foreground differs from it, as whole rows.
+template <int POINT_WIDTH>
+struct ShownCell {
+    std::array<std::uint8_t, GLYPH_LINES> lines;
+    GlyphRow<POINT_WIDTH> background;
+    GlyphRow<POINT_WIDTH> difference;  // foreground ^ background: where a lit pixel's bytes differ
+};
+
+template <int POINT_WIDTH>
+ShownCell<POINT_WIDTH> shown_cell(std::uint8_t character, const CellColours& colours, std::uint8_t cursor) {
+    const auto& rows = rows_of_one_colour<POINT_WIDTH>();
+    ShownCell<POINT_WIDTH> cell{{}, rows[colours.background], {}};
+    for (std::size_t i = 0; i < cell.difference.size(); ++i)
+        cell.difference[i] = rows[colours.foreground][i] ^ rows[colours.background][i];
+    auto lines = glyph(character);
+    for (int line = 0; line < GLYPH_LINES; ++line) {
+        cell.lines[line] = colours.glyph_shown ? lines[line] : 0;
+        if ((cursor >> line) & 1) cell.lines[line] = 0xFF;
+    }
+    return cell;
+}
+
+// One glyph row of a cell: the row byte picks, through its mask, between the
+// foreground and the background for all the row's pixels together. Each word
+// goes straight to the frame (Rgb is trivially copyable, so its bytes may be
+// written as bytes): a row gathered first and copied after would be read back
+// before the processor had finished storing it.
+template <int POINT_WIDTH>
+unsigned char* draw_glyph_row(unsigned char* out, const std::array<GlyphRow<POINT_WIDTH>, 256>& masks,
+                              const ShownCell<POINT_WIDTH>& cell, int line) {
+    const GlyphRow<POINT_WIDTH>& mask = masks[cell.lines[line]];
+    for (std::size_t i = 0; i < mask.size(); ++i) {
+        std::uint64_t word = cell.background[i] ^ (cell.difference[i] & mask[i]);
+        std::memcpy(out, &word, sizeof(word));
+        out += sizeof(word);
+    }
+    return out;
+}
+
+// A text row is drawn a scan line at a time across its cells, so the frame is
+// written in order, as the adapter scans it.
+template <int POINT_WIDTH>
+void render_text_cells(const Memory& memory, const Cga& cga, BlinkPhase phase, Frame& frame) {
+    constexpr int columns = Frame::WIDTH / (8 * POINT_WIDTH);
+    FrameBuffer buffer = memory.frame_buffer();
+    bool blink_enabled = cga.mode() & cga_mode::BLINK;
     std::uint16_t start = cga.start_address() & ADDRESS_MASK;
     // The cursor shows only where the 6845's address counter meets it on the page.
     int cursor_cell = ((cga.cursor_location() - start) & ADDRESS_MASK);
-    CursorShape shape = cursor_shape(cga, phase);
+    std::uint8_t cursor = cursor_lines(cursor_shape(cga, phase));
 
-    for (int cell = 0; cell < ROWS * columns; ++cell) {
-        std::uint32_t offset = ((start + cell) & ADDRESS_MASK) * 2u;
-        std::uint8_t character = frame_byte(memory, offset);
-        CellColours colours = cell_colours(frame_byte(memory, offset + 1), mode & cga_mode::BLINK, phase);
-        auto lines = glyph(character);
-        int left = (cell % columns) * cell_width;
-        int top = (cell / columns) * GLYPH_LINES;
+    const auto& masks = lit_masks<POINT_WIDTH>();
+    std::array<ShownCell<POINT_WIDTH>, columns> cells;
+    for (int row = 0; row < ROWS; ++row) {
+        for (int column = 0; column < columns; ++column) {
+            int cell = row * columns + column;
+            std::uint32_t offset = ((start + cell) & ADDRESS_MASK) * 2u;
+            CellColours colours = cell_colours(frame_byte(buffer, offset + 1), blink_enabled, phase);
+            cells[column] = shown_cell<POINT_WIDTH>(frame_byte(buffer, offset), colours, cell == cursor_cell ? cursor : 0);
+        }
         for (int line = 0; line < GLYPH_LINES; ++line) {
-            std::uint8_t bits = colours.glyph_shown ? lines[line] : 0;
-            if (cell == cursor_cell && shape.covers(line)) bits = 0xFF;
-            for (int x = 0; x < cell_width; ++x) {
-                bool lit = (bits >> (7 - x / point_width)) & 1;
-                put(frame, left + x, top + line, lit ? colours.foreground : colours.background);
-            }
+            auto* out = reinterpret_cast<unsigned char*>(pixel_at(frame, 0, row * GLYPH_LINES + line));
+            for (const ShownCell<POINT_WIDTH>& cell : cells) out = draw_glyph_row(out, masks, cell, line);
         }
     }
+}
+
+// 40 columns show each point of a glyph as two device pixels.
+void render_text(const Memory& memory, const Cga& cga, BlinkPhase phase, Frame& frame) {
+    if (text_columns(cga) == 80)
+        render_text_cells<1>(memory, cga, phase, frame);
+    else
+        render_text_cells<2>(memory, cga, phase, frame);
 }
 
 // --- graphics ---
@@ -139,32 +255,44 @@ std::uint32_t scan_line_offset(const Cga& cga, int y) {
     return ((start + static_cast<std::uint32_t>(y >> 1) * BYTES_PER_SCAN_LINE) & 0x1FFF) | (static_cast<std::uint32_t>(y & 1) << 13);
 }
 
-void render_four_colours(const Memory& memory, const Cga& cga, Frame& frame) {
-    std::array<Rgb, 4> palette = graphics_colours(cga.mode(), cga.colour());
+// Both graphics modes make eight device pixels of each frame-buffer byte: four
+// points of two pixels, or eight of one.
+using EightPixels = std::array<Rgb, 8>;
+using BytePixels = std::array<EightPixels, 256>;
+
+// Built once a render from the palette, so a scan line is one copy a byte.
+BytePixels four_colour_pixels(const std::array<Rgb, 4>& palette) {
+    BytePixels table;
+    for (int byte = 0; byte < 256; ++byte)
+        for (int point = 0; point < 4; ++point)
+            table[byte][point * 2] = table[byte][point * 2 + 1] = palette[(byte >> (6 - point * 2)) & 3];
+    return table;
+}
+
+BytePixels two_colour_pixels(Rgb dark, Rgb lit) {
+    BytePixels table;
+    for (int byte = 0; byte < 256; ++byte)
+        for (int point = 0; point < 8; ++point) table[byte][point] = ((byte >> (7 - point)) & 1) ? lit : dark;
+    return table;
+}
+
+void render_graphics(const Memory& memory, const Cga& cga, const BytePixels& pixels, Frame& frame) {
+    FrameBuffer buffer = memory.frame_buffer();
     for (int y = 0; y < Frame::HEIGHT; ++y) {
         std::uint32_t line = scan_line_offset(cga, y);
-        for (int byte = 0; byte < BYTES_PER_SCAN_LINE; ++byte) {
-            std::uint8_t points = frame_byte(memory, line + byte);
-            for (int point = 0; point < 4; ++point) {
-                Rgb colour = palette[(points >> (6 - point * 2)) & 3];
-                int x = (byte * 4 + point) * 2;
-                put(frame, x, y, colour);
-                put(frame, x + 1, y, colour);
-            }
-        }
+        Rgb* out = pixel_at(frame, 0, y);
+        for (int byte = 0; byte < BYTES_PER_SCAN_LINE; ++byte, out += 8)
+            std::memcpy(out, pixels[frame_byte(buffer, line + byte)].data(), sizeof(EightPixels));
     }
+}
+
+void render_four_colours(const Memory& memory, const Cga& cga, Frame& frame) {
+    render_graphics(memory, cga, four_colour_pixels(graphics_colours(cga.mode(), cga.colour())), frame);
 }
 
 void render_two_colours(const Memory& memory, const Cga& cga, Frame& frame) {
     std::array<Rgb, 4> colours = graphics_colours(cga.mode(), cga.colour());
-    Rgb dark = colours[0], lit = colours[1];
-    for (int y = 0; y < Frame::HEIGHT; ++y) {
-        std::uint32_t line = scan_line_offset(cga, y);
-        for (int byte = 0; byte < BYTES_PER_SCAN_LINE; ++byte) {
-            std::uint8_t points = frame_byte(memory, line + byte);
-            for (int point = 0; point < 8; ++point) put(frame, byte * 8 + point, y, ((points >> (7 - point)) & 1) ? lit : dark);
-        }
-    }
+    render_graphics(memory, cga, two_colour_pixels(colours[0], colours[1]), frame);
 }
 
 }  // namespace
