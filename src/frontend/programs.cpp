@@ -5,10 +5,6 @@
 
 namespace frontend {
 
-namespace {
-
-// The device block as an installer would have written it for the device the
-// frontend connects to the game port.
 chroma::DeviceConfig device_block_for(PointingDevice device) {
     chroma::DeviceConfig c;
     switch (device) {
@@ -33,8 +29,6 @@ chroma::DeviceConfig device_block_for(PointingDevice device) {
     }
     return c;
 }
-
-}  // namespace
 
 std::vector<platform::ProgramDefinition> programs_for(const Options& options) {
     static_assert(DEVICE_BLOCK_BYTES == chroma::DEVICE_CONFIG_BYTES);

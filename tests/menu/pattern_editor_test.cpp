@@ -18,6 +18,8 @@
 #include "frontend/game_port_calibration.h"
 #include "input/device_config.h"
 #include "state/editor_state.h"
+#include "frontend/programs.h"
+#include "support/pad_pen.h"
 #include "support/chroma_fixture.h"
 #include "support/menu_page.h"
 
@@ -210,18 +212,6 @@ TEST(PatternEditor, APatternSavedFromF8AndLoadedIntoF10MakesTheTwoEqual) {
     EXPECT_EQ(s.state().fill_patterns[2], FILL_PATTERNS_AT_LOAD[2]);
 }
 
-DeviceConfig pad() {
-    DeviceConfig c;
-    c.device_type = DEVICE_PAD;
-    c.x_range = frontend::PAD_X_RANGE;
-    c.y_range = frontend::PAD_Y_RANGE;
-    c.x_offset = frontend::PAD_X_OFFSET;
-    c.y_offset = frontend::PAD_Y_OFFSET;
-    c.button_mask = frontend::BUTTON_MASK;
-    c.x_axis_mask = frontend::X_AXIS_MASK;
-    c.y_axis_mask = frontend::Y_AXIS_MASK;
-    return c;
-}
 
 // The pad's 320 x 200 points spread over 26 x 20 cells, of which the 8 x 8 grid takes its share.
 TEST(PatternEditor, ThePadPutsTheCursorOnTheCellUnderThePen) {
@@ -231,18 +221,12 @@ TEST(PatternEditor, ThePadPutsTheCursorOnTheCellUnderThePen) {
     const Case cases[] = {
         {0, 0, 10, 7}, {35, 19, 10, 7}, {36, 20, 11, 8}, {71, 100, 11, 11}, {264, 170, 17, 14}, {319, 199, 17, 14},
     };
-    Session s(pad());
-    s.f.host().after_ms(0, [](machine::Machine& m) {
-        m.game_port().set_axis(0, frontend::PAD_OFF_COUNT);
-        m.game_port().set_axis(1, frontend::PAD_OFF_COUNT);
-    });
+    Session s(frontend::device_block_for(frontend::PointingDevice::pad));
+    s.f.host().after_ms(0, [](machine::Machine& m) { testing_support::lift_pad_pen(m); });
     s.keys(0, {scan::I, scan::P, scan::E, scan::F7});
     std::int64_t ms = 400;
     for (const Case& c : cases) {
-        s.f.host().after_ms(MENU_MS + ms, [c](machine::Machine& m) {
-            m.game_port().set_axis(0, frontend::pad_x_count(c.x));
-            m.game_port().set_axis(1, frontend::pad_y_count(c.y));
-        });
+        s.f.host().after_ms(MENU_MS + ms, [c](machine::Machine& m) { testing_support::put_pad_pen(m, c.x, c.y); });
         s.at(ms + 250, [&, c] {
             SCOPED_TRACE(testing::Message() << "pen at " << c.x << ", " << c.y);
             EXPECT_EQ(s.state().grid_cursor_col, c.column);
@@ -252,8 +236,7 @@ TEST(PatternEditor, ThePadPutsTheCursorOnTheCellUnderThePen) {
         ms += 300;
     }
     s.f.host().after_ms(MENU_MS + ms, [](machine::Machine& m) {
-        m.game_port().set_axis(0, frontend::PAD_OFF_COUNT);
-        m.game_port().set_axis(1, frontend::PAD_OFF_COUNT);
+        testing_support::lift_pad_pen(m);
     });
     s.tap(ms + 100, scan::ESC);
     s.run();

@@ -17,7 +17,9 @@
 #include "input/device_config.h"
 #include "state/edit_modes.h"
 #include "state/editor_state.h"
+#include "frontend/programs.h"
 #include "support/chroma_fixture.h"
+#include "support/pad_pen.h"
 
 namespace {
 
@@ -672,33 +674,11 @@ TEST_F(EditScreen, ASelectionInOneColumnBeepsAndSelectsAgain) {
 
 // --- the game port ---
 
-DeviceConfig joystick() {
-    DeviceConfig c;
-    c.device_type = DEVICE_JOYSTICK;
-    c.x_low_threshold = c.y_low_threshold = frontend::STICK_LOW_THRESHOLD;
-    c.x_high_threshold = c.y_high_threshold = frontend::STICK_HIGH_THRESHOLD;
-    c.button_mask = frontend::BUTTON_MASK;
-    c.x_axis_mask = frontend::X_AXIS_MASK;
-    c.y_axis_mask = frontend::Y_AXIS_MASK;
-    return c;
-}
 
-DeviceConfig pad() {
-    DeviceConfig c;
-    c.device_type = DEVICE_PAD;
-    c.x_range = frontend::PAD_X_RANGE;
-    c.y_range = frontend::PAD_Y_RANGE;
-    c.x_offset = frontend::PAD_X_OFFSET;
-    c.y_offset = frontend::PAD_Y_OFFSET;
-    c.button_mask = frontend::BUTTON_MASK;
-    c.x_axis_mask = frontend::X_AXIS_MASK;
-    c.y_axis_mask = frontend::Y_AXIS_MASK;
-    return c;
-}
 
 class EditScreenWithJoystick : public EditScreen {
 protected:
-    EditScreenWithJoystick() : EditScreen(joystick()) {
+    EditScreenWithJoystick() : EditScreen(frontend::device_block_for(frontend::PointingDevice::joystick)) {
         f.host().after_ms(0, [](machine::Machine& m) { set_stick(m, frontend::STICK_CENTRE, frontend::STICK_CENTRE); });
     }
     static void set_stick(machine::Machine& m, std::uint16_t x, std::uint16_t y) {
@@ -735,17 +715,11 @@ TEST_F(EditScreenWithJoystick, TheButtonConfirmsAPointOnceItIsLetGo) {
 
 class EditScreenWithPad : public EditScreen {
 protected:
-    EditScreenWithPad() : EditScreen(pad()) {
+    EditScreenWithPad() : EditScreen(frontend::device_block_for(frontend::PointingDevice::pad)) {
         f.host().after_ms(0, [](machine::Machine& m) { lift_pen(m); });
     }
-    static void lift_pen(machine::Machine& m) {
-        m.game_port().set_axis(0, frontend::PAD_OFF_COUNT);
-        m.game_port().set_axis(1, frontend::PAD_OFF_COUNT);
-    }
-    static void pen_at(machine::Machine& m, int x, int y) {
-        m.game_port().set_axis(0, frontend::pad_x_count(x));
-        m.game_port().set_axis(1, frontend::pad_y_count(y));
-    }
+    static void lift_pen(machine::Machine& m) { testing_support::lift_pad_pen(m); }
+    static void pen_at(machine::Machine& m, int x, int y) { testing_support::put_pad_pen(m, x, y); }
 };
 
 TEST_F(EditScreenWithPad, ThePenPutsTheCursorWhereItPointsAndALiftedPenLeavesItThere) {

@@ -32,6 +32,7 @@
 #include "state/edit_modes.h"
 #include "state/editor_state.h"
 #include "state/font.h"
+#include "frontend/programs.h"
 #include "support/chroma_fixture.h"
 #include "support/program_fixture.h"
 
@@ -569,20 +570,10 @@ TEST_F(TypedText, AHeldDirectionKeyMovesOneCellAPassWhateverTheSpeed) {
     for (std::size_t i = 1; i < xs.size(); ++i) EXPECT_EQ(xs[i] - xs[i - 1], 8) << i;
 }
 
-DeviceConfig joystick() {
-    DeviceConfig c;
-    c.device_type = DEVICE_JOYSTICK;
-    c.x_low_threshold = c.y_low_threshold = frontend::STICK_LOW_THRESHOLD;
-    c.x_high_threshold = c.y_high_threshold = frontend::STICK_HIGH_THRESHOLD;
-    c.button_mask = frontend::BUTTON_MASK;
-    c.x_axis_mask = frontend::X_AXIS_MASK;
-    c.y_axis_mask = frontend::Y_AXIS_MASK;
-    return c;
-}
 
 class TypedTextWithJoystick : public TypedText {
 protected:
-    TypedTextWithJoystick() : TypedText(joystick()) {
+    TypedTextWithJoystick() : TypedText(frontend::device_block_for(frontend::PointingDevice::joystick)) {
         f.host().after_ms(0, [](machine::Machine& m) { set_stick(m, frontend::STICK_CENTRE); });
     }
     static void set_stick(machine::Machine& m, std::uint16_t x) {

@@ -16,7 +16,9 @@
 #include "input/device_config.h"
 #include "state/edit_modes.h"
 #include "state/editor_state.h"
+#include "frontend/programs.h"
 #include "support/chroma_fixture.h"
+#include "support/pad_pen.h"
 
 namespace {
 
@@ -39,18 +41,6 @@ struct Point {
 // Chosen with the cursor in the middle, (160, 100): the corner 13 left and 10 up.
 constexpr Point MIDDLE_CORNER{147, 90};
 
-DeviceConfig pad() {
-    DeviceConfig c;
-    c.device_type = DEVICE_PAD;
-    c.x_range = frontend::PAD_X_RANGE;
-    c.y_range = frontend::PAD_Y_RANGE;
-    c.x_offset = frontend::PAD_X_OFFSET;
-    c.y_offset = frontend::PAD_Y_OFFSET;
-    c.button_mask = frontend::BUTTON_MASK;
-    c.x_axis_mask = frontend::X_AXIS_MASK;
-    c.y_axis_mask = frontend::Y_AXIS_MASK;
-    return c;
-}
 
 class Zoom : public ::testing::Test {
 protected:
@@ -258,17 +248,11 @@ TEST_F(Zoom, InTheGridF5ToF10AndTheShiftedKeysPassSilentlyAndOtherKeysBeep) {
 
 class ZoomWithPad : public Zoom {
 protected:
-    ZoomWithPad() : Zoom(pad()) {
+    ZoomWithPad() : Zoom(frontend::device_block_for(frontend::PointingDevice::pad)) {
         f.host().after_ms(0, [](machine::Machine& m) { lift_pen(m); });
     }
-    static void lift_pen(machine::Machine& m) {
-        m.game_port().set_axis(0, frontend::PAD_OFF_COUNT);
-        m.game_port().set_axis(1, frontend::PAD_OFF_COUNT);
-    }
-    static void pen_at(machine::Machine& m, int x, int y) {
-        m.game_port().set_axis(0, frontend::pad_x_count(x));
-        m.game_port().set_axis(1, frontend::pad_y_count(y));
-    }
+    static void lift_pen(machine::Machine& m) { testing_support::lift_pad_pen(m); }
+    static void pen_at(machine::Machine& m, int x, int y) { testing_support::put_pad_pen(m, x, y); }
 };
 
 // 12 x 10 pad points a cell, counted from one cell in: column 1 and row 1
