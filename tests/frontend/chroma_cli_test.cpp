@@ -16,6 +16,7 @@
 #include "raster/figures.h"
 #include "raster/pen_record.h"
 #include "support/indexed_png.h"
+#include "support/cross_hair.h"
 #include "support/menu_page.h"
 #include "support/program_fixture.h"
 #include "support/test_folder.h"
@@ -88,9 +89,7 @@ int code_at(const std::vector<std::uint8_t>& vram, int x, int y) {
 // The cross-hair's 20 points around (cx, cy), which itself is left alone.
 std::vector<std::pair<int, int>> cross_hair_points(int cx, int cy) {
     std::vector<std::pair<int, int>> points;
-    for (int d = 1; d <= 4; ++d)
-        for (auto [dx, dy] : {std::pair{0, -d}, {0, d}, {-d, 0}, {d, 0}}) points.emplace_back(cx + dx, cy + dy);
-    for (auto [dx, dy] : {std::pair{-1, -1}, {-1, 1}, {1, 1}, {1, -1}}) points.emplace_back(cx + dx, cy + dy);
+    for (auto [dx, dy] : testing_support::CROSS_HAIR_OFFSETS) points.emplace_back(cx + dx, cy + dy);
     return points;
 }
 

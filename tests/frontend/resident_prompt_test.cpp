@@ -16,6 +16,7 @@
 #include "frontend/programs.h"
 #include "frontend/session.h"
 #include "machine/display/snapshots.h"
+#include "support/cross_hair.h"
 #include "support/test_folder.h"
 
 namespace {
@@ -162,9 +163,7 @@ TEST(ResidentPrompt, BackspaceRightAfterAnActivationShowsThePictureOfTheActivati
     std::map<std::pair<int, int>, int> expected;
     for (int x = 160; x <= 170; ++x) expected[{x, 100}] = 1;
     // The undo copy brings back its pen too: the cursor where the line ended.
-    for (int d = 1; d <= 4; ++d)
-        for (auto [dx, dy] : {std::pair{0, -d}, {0, d}, {-d, 0}, {d, 0}}) expected[{170 + dx, 100 + dy}] ^= 3;
-    for (auto [dx, dy] : {std::pair{-1, -1}, {-1, 1}, {1, 1}, {1, -1}}) expected[{170 + dx, 100 + dy}] ^= 3;
+    for (auto [dx, dy] : testing_support::CROSS_HAIR_OFFSETS) expected[{170 + dx, 100 + dy}] ^= 3;
     std::erase_if(expected, [](const auto& entry) { return entry.second == 0; });
     std::map<std::pair<int, int>, int> seen;
     for (int y = 0; y < 200; ++y)

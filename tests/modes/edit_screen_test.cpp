@@ -19,6 +19,7 @@
 #include "state/editor_state.h"
 #include "frontend/programs.h"
 #include "support/chroma_fixture.h"
+#include "support/cross_hair.h"
 #include "support/pad_pen.h"
 
 namespace {
@@ -46,9 +47,7 @@ struct Point {
 
 std::vector<Point> cross_hair_points(Point at) {
     std::vector<Point> points;
-    for (int d = 1; d <= 4; ++d)
-        for (Point p : {Point{0, -d}, Point{0, d}, Point{-d, 0}, Point{d, 0}}) points.push_back({at.x + p.x, at.y + p.y});
-    for (Point p : {Point{-1, -1}, Point{-1, 1}, Point{1, 1}, Point{1, -1}}) points.push_back({at.x + p.x, at.y + p.y});
+    for (auto [dx, dy] : testing_support::CROSS_HAIR_OFFSETS) points.push_back({at.x + dx, at.y + dy});
     return points;
 }
 

@@ -9,6 +9,7 @@
 #include "raster/brush.h"
 #include "state/editor_state.h"
 #include "support/raster_fixture.h"
+#include "support/cross_hair.h"
 
 namespace {
 
@@ -46,9 +47,7 @@ protected:
     // The cross-hair's points around `at`, as a set.
     static PointSet cross_hair(Point at) {
         PointSet points;
-        for (int d = 1; d <= 4; ++d)
-            for (Point p : {Point{0, -d}, Point{0, d}, Point{-d, 0}, Point{d, 0}}) points.insert({at.x + p.x, at.y + p.y});
-        for (Point p : {Point{-1, -1}, Point{-1, 1}, Point{1, 1}, Point{1, -1}}) points.insert({at.x + p.x, at.y + p.y});
+        for (auto [dx, dy] : testing_support::CROSS_HAIR_OFFSETS) points.insert({at.x + dx, at.y + dy});
         return points;
     }
     PointSet box_outline(int x0, int y0, int x1, int y1) {

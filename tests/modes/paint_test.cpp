@@ -26,6 +26,7 @@
 #include "raster/pen_record.h"
 #include "state/edit_modes.h"
 #include "support/chroma_fixture.h"
+#include "support/cross_hair.h"
 #include "support/program_fixture.h"
 
 namespace {
@@ -43,9 +44,7 @@ struct Point {
 // The 20 points the cross-hair inverts around its centre.
 std::vector<Point> cross_hair_points(Point at) {
     std::vector<Point> points;
-    for (int d = 1; d <= 4; ++d)
-        for (Point p : {Point{0, -d}, Point{0, d}, Point{-d, 0}, Point{d, 0}}) points.push_back({at.x + p.x, at.y + p.y});
-    for (Point p : {Point{-1, -1}, Point{-1, 1}, Point{1, 1}, Point{1, -1}}) points.push_back({at.x + p.x, at.y + p.y});
+    for (auto [dx, dy] : testing_support::CROSS_HAIR_OFFSETS) points.push_back({at.x + dx, at.y + dy});
     return points;
 }
 

@@ -33,6 +33,7 @@
 #include "state/editor_state.h"
 #include "state/font.h"
 #include "frontend/programs.h"
+#include "support/cross_hair.h"
 #include "support/chroma_fixture.h"
 #include "support/program_fixture.h"
 
@@ -69,9 +70,7 @@ Points glyph_points(const Glyph& glyph, Point corner, int across = 1, int down =
 // out in each direction and the four diagonal neighbours.
 Points cross_hair_points(Point at) {
     Points out;
-    for (int d = 1; d <= 4; ++d)
-        for (Point p : {Point{0, -d}, Point{0, d}, Point{-d, 0}, Point{d, 0}}) out.insert({at.x + p.x, at.y + p.y});
-    for (Point p : {Point{-1, -1}, Point{-1, 1}, Point{1, 1}, Point{1, -1}}) out.insert({at.x + p.x, at.y + p.y});
+    for (auto [dx, dy] : testing_support::CROSS_HAIR_OFFSETS) out.insert({at.x + dx, at.y + dy});
     return out;
 }
 
