@@ -12,8 +12,6 @@ namespace chroma {
 
 namespace {
 
-constexpr std::uint8_t BELL = 0x07;
-
 std::optional<std::uint8_t> key_code_of(platform::bios_keyboard::Keystroke keystroke);
 std::uint8_t upper_case_letter(std::uint8_t key);
 std::optional<std::uint8_t> position_in(KeyList keys, std::uint8_t key);
@@ -26,7 +24,7 @@ std::uint8_t read_key(Context& ctx) {
     }
 }
 
-void beep(Context& ctx) { platform::bios_video::teletype(ctx.pc, BELL); }
+void beep(Context& ctx) { platform::bios_video::ring_bell(ctx.pc); }
 
 // The depth is lowered and raised by one rather than set, so the value the
 // caller had comes back; the clock's tick handler reads it as "a wait runs".

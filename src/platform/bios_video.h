@@ -26,6 +26,9 @@ void write_character(Pc& pc, std::uint8_t character, std::uint8_t attribute, std
 void set_background(Pc& pc, std::uint8_t colour);                                // AH=0B, BH=0
 void set_palette(Pc& pc, std::uint8_t palette);                                  // AH=0B, BH=1
 void teletype(Pc& pc, std::uint8_t character);                                   // AH=0E, page 0
+// The bell: the teletype output of BEL, which sounds the speaker and moves nothing.
+inline constexpr std::uint8_t BELL = 0x07;
+inline void ring_bell(Pc& pc) { teletype(pc, BELL); }
 
 // The character set the BIOS draws the graphics modes' characters with, as its
 // ROM holds it at F000:FA6E: characters 0x00..0x7F, 8 bytes each, the top row

@@ -12,9 +12,6 @@ namespace chroma {
 
 namespace {
 
-// The bell, rung by the video service's teletype output as the menu's beep is.
-constexpr std::uint8_t BELL = 0x07;
-
 struct Span {
     std::uint16_t length;
     std::int16_t direction;  // +1 or -1
@@ -117,7 +114,7 @@ bool draw_circle(Context& ctx) {
     copy_pen(ctx, PEN_LIVE, PEN_NEWEST);
     const int radius = std::max<int>(3 * s.span_x / 4, s.span_y);
     if (radius == 0) {
-        platform::bios_video::teletype(ctx.pc, BELL);
+        platform::bios_video::ring_bell(ctx.pc);
         return false;
     }
     int x_changes_left = 8 * radius;
