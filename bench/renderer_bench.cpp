@@ -66,6 +66,13 @@ void BM_Text80ColumnsBlinkingWithACursor(benchmark::State& state) {
     render_through_the_machine(state, adapter, {.characters_visible = false, .cursor_visible = true});
 }
 
+// 40 columns, blinking off (bit 7 brightens the background), no cursor: each
+// point of a glyph is two device pixels.
+void BM_Text40ColumnsBrightBackgrounds(benchmark::State& state) {
+    FilledAdapter adapter(0x08, 0x00);
+    render_through_the_machine(state, adapter);
+}
+
 // The reference: palette 1 intense on black, each byte looked up in a
 // 256-entry table of its eight device pixels and copied; even scan lines from
 // the first 8 KB, odd from the second.
@@ -111,3 +118,4 @@ BENCHMARK(BM_ReferenceFourColoursByteTable)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FourColours)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_TwoColours)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Text80ColumnsBlinkingWithACursor)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Text40ColumnsBrightBackgrounds)->Unit(benchmark::kMicrosecond);

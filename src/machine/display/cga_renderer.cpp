@@ -1,6 +1,7 @@
 #include "machine/display/cga_renderer.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <span>
 
@@ -160,80 +161,96 @@ const std::array<GlyphRow<POINT_WIDTH>, 16>& rows_of_one_colour() {
     return rows;
 }
 
-// The glyph rows the cursor covers in its cell, bit n for row n: worked out
-// once a render from the two shape registers.
-std::uint8_t cursor_lines(const CursorShape& shape) {
-    std::uint8_t lines = 0;
-    for (int line = 0; line < GLYPH_LINES; ++line)
-        if (shape.covers(line)) lines |= static_cast<std::uint8_t>(1u << line);
+// A cell's eight glyph rows as one word, row n in byte n.
+using GlyphLines = std::uint64_t;
+
+GlyphLines glyph_lines(std::uint8_t character) {
+    auto rows = glyph(character);
+    GlyphLines lines = 0;
+    if constexpr (std::endian::native == std::endian::little) {
+        std::memcpy(&lines, rows.data(), sizeof(lines));  // one load: row 0 lands in byte 0
+    } else {
+        for (int line = 0; line < GLYPH_LINES; ++line) lines |= GlyphLines{rows[line]} << (8 * line);
+    }
     return lines;
 }
 
-// What a cell shows, worked out once for its eight glyph rows: the rows'
-// bytes as they appear (hidden by the blink, covered by the cursor) and its
-// background and where the foreground differs from it, as whole rows.
+// The glyph rows the cursor covers in its cell, lit across the whole row:
+// worked out once a render from the two shape registers.
+GlyphLines cursor_lines(const CursorShape& shape) {
+    GlyphLines lines = 0;
+    for (int line = 0; line < GLYPH_LINES; ++line)
+        if (shape.covers(line)) lines |= GlyphLines{0xFF} << (8 * line);
+    return lines;
+}
+
+// What an attribute byte shows, worked out once a render for all 256 of them
+// (they depend on the blink bit of the mode and the blink phase): the
+// background and where the foreground differs from it, as whole rows, and the
+// glyph rows that survive the blink.
 template <int POINT_WIDTH>
-struct ShownCell {
-    std::array<std::uint8_t, GLYPH_LINES> lines;
+struct AttributeLook {
     GlyphRow<POINT_WIDTH> background;
     GlyphRow<POINT_WIDTH> difference;  // foreground ^ background: where a lit pixel's bytes differ
+    GlyphLines shown;  // all ones, or none while the character blinks off
 };
 
 template <int POINT_WIDTH>
-ShownCell<POINT_WIDTH> shown_cell(std::uint8_t character, const CellColours& colours, std::uint8_t cursor) {
-    const auto& rows = rows_of_one_colour<POINT_WIDTH>();
-    ShownCell<POINT_WIDTH> cell{{}, rows[colours.background], {}};
-    for (std::size_t i = 0; i < cell.difference.size(); ++i)
-        cell.difference[i] = rows[colours.foreground][i] ^ rows[colours.background][i];
-    auto lines = glyph(character);
-    for (int line = 0; line < GLYPH_LINES; ++line) {
-        cell.lines[line] = colours.glyph_shown ? lines[line] : 0;
-        if ((cursor >> line) & 1) cell.lines[line] = 0xFF;
-    }
-    return cell;
-}
+using AttributeLooks = std::array<AttributeLook<POINT_WIDTH>, 256>;
 
-// One glyph row of a cell: the row byte picks, through its mask, between the
-// foreground and the background for all the row's pixels together. Each word
-// goes straight to the frame (Rgb is trivially copyable, so its bytes may be
-// written as bytes): a row gathered first and copied after would be read back
-// before the processor had finished storing it.
 template <int POINT_WIDTH>
-unsigned char* draw_glyph_row(unsigned char* out, const std::array<GlyphRow<POINT_WIDTH>, 256>& masks,
-                              const ShownCell<POINT_WIDTH>& cell, int line) {
-    const GlyphRow<POINT_WIDTH>& mask = masks[cell.lines[line]];
-    for (std::size_t i = 0; i < mask.size(); ++i) {
-        std::uint64_t word = cell.background[i] ^ (cell.difference[i] & mask[i]);
-        std::memcpy(out, &word, sizeof(word));
-        out += sizeof(word);
+void look_up_attributes(bool blink_enabled, BlinkPhase phase, AttributeLooks<POINT_WIDTH>& looks) {
+    const auto& rows = rows_of_one_colour<POINT_WIDTH>();
+    for (int attr = 0; attr < 256; ++attr) {
+        CellColours colours = cell_colours(static_cast<std::uint8_t>(attr), blink_enabled, phase);
+        AttributeLook<POINT_WIDTH>& look = looks[attr];
+        look.background = rows[colours.background];
+        for (std::size_t i = 0; i < look.difference.size(); ++i)
+            look.difference[i] = rows[colours.foreground][i] ^ rows[colours.background][i];
+        look.shown = colours.glyph_shown ? ~GlyphLines{0} : 0;
     }
-    return out;
 }
 
-// A text row is drawn a scan line at a time across its cells, so the frame is
-// written in order, as the adapter scans it.
+// A cell is drawn glyph row by glyph row straight into the frame: each row
+// byte picks, through its mask, between the foreground and the background for
+// all the row's pixels together, a word at a time. (Rgb is trivially
+// copyable, so its bytes may be written as bytes.)
+template <int POINT_WIDTH>
+void draw_cell(unsigned char* out, const std::array<GlyphRow<POINT_WIDTH>, 256>& masks, const AttributeLook<POINT_WIDTH>& look,
+               GlyphLines lines) {
+    constexpr std::size_t words = std::tuple_size_v<GlyphRow<POINT_WIDTH>>;
+#pragma GCC unroll 8
+    for (int line = 0; line < GLYPH_LINES; ++line, out += Frame::WIDTH * sizeof(Rgb)) {
+        const GlyphRow<POINT_WIDTH>& mask = masks[(lines >> (8 * line)) & 0xFF];
+#pragma GCC unroll 6
+        for (std::size_t i = 0; i < words; ++i) {
+            std::uint64_t word = look.background[i] ^ (look.difference[i] & mask[i]);
+            std::memcpy(out + i * sizeof(word), &word, sizeof(word));
+        }
+    }
+}
+
 template <int POINT_WIDTH>
 void render_text_cells(const Memory& memory, const Cga& cga, BlinkPhase phase, Frame& frame) {
     constexpr int columns = Frame::WIDTH / (8 * POINT_WIDTH);
     FrameBuffer buffer = memory.frame_buffer();
-    bool blink_enabled = cga.mode() & cga_mode::BLINK;
     std::uint16_t start = cga.start_address() & ADDRESS_MASK;
     // The cursor shows only where the 6845's address counter meets it on the page.
     int cursor_cell = ((cga.cursor_location() - start) & ADDRESS_MASK);
-    std::uint8_t cursor = cursor_lines(cursor_shape(cga, phase));
+    GlyphLines cursor = cursor_lines(cursor_shape(cga, phase));
 
     const auto& masks = lit_masks<POINT_WIDTH>();
-    std::array<ShownCell<POINT_WIDTH>, columns> cells;
+    AttributeLooks<POINT_WIDTH> looks;
+    look_up_attributes<POINT_WIDTH>(cga.mode() & cga_mode::BLINK, phase, looks);
     for (int row = 0; row < ROWS; ++row) {
-        for (int column = 0; column < columns; ++column) {
+        auto* out = reinterpret_cast<unsigned char*>(pixel_at(frame, 0, row * GLYPH_LINES));
+        for (int column = 0; column < columns; ++column, out += sizeof(GlyphRow<POINT_WIDTH>)) {
             int cell = row * columns + column;
             std::uint32_t offset = ((start + cell) & ADDRESS_MASK) * 2u;
-            CellColours colours = cell_colours(frame_byte(buffer, offset + 1), blink_enabled, phase);
-            cells[column] = shown_cell<POINT_WIDTH>(frame_byte(buffer, offset), colours, cell == cursor_cell ? cursor : 0);
-        }
-        for (int line = 0; line < GLYPH_LINES; ++line) {
-            auto* out = reinterpret_cast<unsigned char*>(pixel_at(frame, 0, row * GLYPH_LINES + line));
-            for (const ShownCell<POINT_WIDTH>& cell : cells) out = draw_glyph_row(out, masks, cell, line);
+            const AttributeLook<POINT_WIDTH>& look = looks[frame_byte(buffer, offset + 1)];
+            GlyphLines lines = glyph_lines(frame_byte(buffer, offset)) & look.shown;
+            if (cell == cursor_cell) lines |= cursor;
+            draw_cell<POINT_WIDTH>(out, masks, look, lines);
         }
     }
 }
