@@ -155,13 +155,12 @@ TEST_F(Installation, TheIconIsAScalableDrawingAndPngsOfTheirSizes) {
 }
 
 TEST_F(Installation, TheInstalledProgramsTellTheirVersion) {
-    const Outcome program = run((usr() / "bin/chromatoscribe").string() + " --version", scratch());
-    EXPECT_EQ(program.status, 0);
-    EXPECT_EQ(program.out, "chromatoscribe " CHROMA_VERSION "\n");
-    if (!CONVERTER_BUILT) GTEST_SKIP() << "chromatoscribe-convert is not built";
-    const Outcome converter = run((usr() / "bin/chromatoscribe-convert").string() + " --version", scratch());
-    EXPECT_EQ(converter.status, 0);
-    EXPECT_EQ(converter.out, "chromatoscribe-convert " CHROMA_VERSION "\n");
+    for (const std::string program : {"chromatoscribe", "chromatoscribe-convert"}) {
+        if (program == "chromatoscribe-convert" && !CONVERTER_BUILT) continue;
+        const Outcome told = run((usr() / "bin" / program).string() + " --version", scratch());
+        EXPECT_EQ(told.status, 0) << program;
+        EXPECT_EQ(told.out, program + " " CHROMA_VERSION "\n");
+    }
 }
 
 TEST_F(Installation, ManRendersEveryManualPageWithoutAWarning) {
@@ -259,17 +258,19 @@ TEST_F(Installation, TheMimeDatabaseKnowsPicturesByNameAndByTheirFirstBytes) {
     }
 }
 
-TEST_F(Installation, TheThumbnailerMakesAPictureIntoAPngThroughTheConverter) {
+TEST_F(Installation, TheThumbnailerEntryRunsTheConverterOnPictureFiles) {
     const std::string entry = text_of(share() / "thumbnailers/chromatoscribe.thumbnailer");
     EXPECT_EQ(entry.substr(0, entry.find('\n')), "[Thumbnailer Entry]");
     EXPECT_EQ(value_of(entry, "TryExec"), "chromatoscribe-convert");
     EXPECT_EQ(value_of(entry, "Exec"), "chromatoscribe-convert --thumbnail %s %i %o");
     EXPECT_EQ(value_of(entry, "MimeType"), picture_type() + ";");
-    if (!CONVERTER_BUILT) GTEST_SKIP() << "chromatoscribe-convert is not built";
+}
 
+TEST_F(Installation, TheThumbnailersCommandMakesAPictureIntoAPngNoLargerThanAsked) {
+    if (!CONVERTER_BUILT) GTEST_SKIP() << "chromatoscribe-convert is not built";
     // The command as a file manager runs it, for a thumbnail of 128 pixels.
     write_picture(scratch() / "picture.bsv");
-    std::string command = value_of(entry, "Exec");
+    std::string command = value_of(text_of(share() / "thumbnailers/chromatoscribe.thumbnailer"), "Exec");
     command.replace(0, std::string("chromatoscribe-convert").size(), (usr() / "bin/chromatoscribe-convert").string());
     command = std::regex_replace(command, std::regex("%s"), "128");
     command = std::regex_replace(command, std::regex("%i"), (scratch() / "picture.bsv").string());
