@@ -51,22 +51,15 @@ function(chromatoscribe_install_rules)
   install(FILES ${CMAKE_SOURCE_DIR}/desktop/chromatoscribe.xml DESTINATION ${data}/mime/packages)
   install(FILES ${CMAKE_SOURCE_DIR}/desktop/chromatoscribe.thumbnailer DESTINATION ${data}/thumbnailers)
 
-  # Installed straight into a system (no DESTDIR, as a package stages it), the
-  # desktop's caches learn of the new type and entry at once; a package
-  # leaves that to its installer's triggers.
-  install(CODE "set(CHROMA_DATA_DIR \"${data}\")")
+  # Installed straight into a system, without the DESTDIR a package is staged in, the
+  # MIME database learns of the picture type at once; a package leaves that to
+  # its installer's triggers.
+  install(CODE "set(CHROMA_MIME_DIR \"${data}/mime\")")
   install(CODE [[
-    if("$ENV{DESTDIR}" STREQUAL "")
-      set(share "${CMAKE_INSTALL_PREFIX}/${CHROMA_DATA_DIR}")
-      foreach(update IN ITEMS "update-mime-database;mime" "update-desktop-database;applications")
-        list(GET update 0 tool)
-        list(GET update 1 folder)
-        find_program(found_${tool} ${tool})
-        if(found_${tool})
-          message(STATUS "Updating ${share}/${folder}")
-          execute_process(COMMAND ${found_${tool}} "${share}/${folder}" OUTPUT_QUIET ERROR_QUIET)
-        endif()
-      endforeach()
+    find_program(UPDATE_MIME_DATABASE update-mime-database)
+    if("$ENV{DESTDIR}" STREQUAL "" AND UPDATE_MIME_DATABASE)
+      message(STATUS "Updating ${CMAKE_INSTALL_PREFIX}/${CHROMA_MIME_DIR}")
+      execute_process(COMMAND ${UPDATE_MIME_DATABASE} "${CMAKE_INSTALL_PREFIX}/${CHROMA_MIME_DIR}" OUTPUT_QUIET ERROR_QUIET)
     endif()
   ]])
 
