@@ -24,6 +24,10 @@ int main(int argc, char** argv) {
         std::cout << frontend::usage_text();
         return 0;
     }
+    if (options.version) {
+        std::cout << frontend::version_text();
+        return 0;
+    }
     try {
         auto programs = frontend::programs_for(options);
         return options.headless ? frontend::run_headless(options, programs) : frontend::run_window(options, programs);

@@ -135,6 +135,7 @@ Options parse_command_line(const std::vector<std::string>& arguments) {
             if (inline_value) throw UsageError("option " + name + " takes no argument");
         };
         if (name == "--help") flag(), options.help = true;
+        else if (name == "--version") flag(), options.version = true;
         else if (name == "--headless") flag(), options.headless = true;
         else if (name == "--fullscreen") flag(), options.fullscreen = true;
         else if (name == "--script") options.script = in.value_of(name, inline_value);
@@ -207,7 +208,10 @@ std::string usage_text() {
            "  --filter sharp|nearest   how the picture is scaled: evenly high rows, soft by a pixel where\n"
            "                           they meet (sharp, the default), or exact pixels (nearest)\n"
            "  --help                   this text\n"
+           "  --version                the program's name and version\n"
            "  --                       what follows is the command tail, even if it starts with --\n";
 }
+
+std::string version_text() { return std::string("chromatoscribe ") + CHROMA_VERSION + "\n"; }
 
 }  // namespace frontend

@@ -25,6 +25,7 @@ enum class PictureFilter { sharp, nearest };
 struct Options {
     bool headless = false;
     bool help = false;
+    bool version = false;
     std::optional<std::filesystem::path> script;
     std::optional<std::filesystem::path> screenshot;
     std::optional<std::filesystem::path> dump_vram;
@@ -55,6 +56,9 @@ public:
 Options parse_command_line(const std::vector<std::string>& arguments);
 
 std::string usage_text();
+
+// What --version prints: the program's name and its version.
+std::string version_text();
 
 // Whether the tail runs the program resident (the prompt then runs it as typed).
 bool resident_tail(const std::string& tail);

@@ -168,6 +168,13 @@ TEST(ChromaCli, BadScriptLinesAndOptionsAreRefusedWithStatusTwo) {
     EXPECT_EQ(run("--headless --script no-such.script"), 2);
 }
 
+TEST(ChromaCli, VersionPrintsTheNameAndVersionAndRunsNothing) {
+    ASSERT_EQ(run("--version --dump-text never-written.txt"), 0);
+    EXPECT_EQ(lines_of("out.txt"), std::vector<std::string>{"chromatoscribe " CHROMA_VERSION});
+    EXPECT_TRUE(lines_of("err.txt").empty());
+    EXPECT_FALSE(std::filesystem::exists(scratch_folder() / "never-written.txt")) << "no run, so no snapshot";
+}
+
 namespace {
 
 // A device block as a user writes it: little-endian words at their offsets.

@@ -70,6 +70,13 @@ TEST(Options, PictureIsScaledSharpUnlessNearestIsAsked) {
     EXPECT_EQ(parse_command_line({"--filter=sharp"}).filter, frontend::PictureFilter::sharp);
 }
 
+TEST(Options, VersionNamesTheProgramAndTheProjectsVersion) {
+    EXPECT_TRUE(parse_command_line({"--version"}).version);
+    EXPECT_FALSE(parse_command_line({}).version);
+    EXPECT_EQ(frontend::version_text(), "chromatoscribe " CHROMA_VERSION "\n");
+    EXPECT_NE(frontend::usage_text().find("  --version "), std::string::npos);
+}
+
 TEST(Options, BadCommandLinesAreUsageErrors) {
     const std::vector<std::vector<std::string>> bad = {
         {"--frobnicate"},
@@ -99,6 +106,7 @@ TEST(Options, BadCommandLinesAreUsageErrors) {
         {"--disk-space", "A=99999999999999999999999"},
         {"--disk-space", "B=100"},
         {"--headless=yes"},
+        {"--version=2"},
         {std::string(127, 'x')},
         {"/b" + std::string(119, 'x')},  // typed at the prompt after CHROMA: 127 characters
     };
