@@ -4,7 +4,7 @@ BUILD_TYPE ?= RelWithDebInfo
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 MAKEFLAGS += --no-print-directory
 
-.PHONY: all deps build run test test-sanitize bench clean
+.PHONY: all deps build run test test-sanitize bench pictures clean
 
 all: build
 
@@ -37,6 +37,11 @@ test-sanitize: deps
 
 bench: build
 	@for b in $(BUILD_DIR)/bench/*; do [ -x "$$b" ] && "$$b"; done
+
+# The README's pictures of the screens, made again from doc/screens/*.script
+# by the headless runner; a test fails when the committed ones are stale.
+pictures: build
+	@./tools/make-pictures $(BUILD_DIR)/chromatoscribe doc/screens
 
 clean:
 	rm -rf $(BUILD_DIR) $(SANITIZE_DIR)
