@@ -5,7 +5,7 @@ BUILD_TYPE ?= RelWithDebInfo
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 MAKEFLAGS += --no-print-directory
 
-.PHONY: all deps build run test test-sanitize bench install clean
+.PHONY: all deps build run test test-sanitize bench pictures install clean
 
 all: build
 
@@ -44,6 +44,11 @@ install: build
 
 bench: build
 	@for b in $(BUILD_DIR)/bench/*; do [ -x "$$b" ] && "$$b"; done
+
+# The README's pictures of the screens, made again from doc/screens/*.script
+# by the headless runner; a test fails when the committed ones are stale.
+pictures: build
+	@./tools/make-pictures $(BUILD_DIR)/chromatoscribe doc/screens
 
 clean:
 	rm -rf $(BUILD_DIR) $(SANITIZE_DIR)

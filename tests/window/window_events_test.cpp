@@ -24,7 +24,7 @@
 #include "frontend/sdl/window_display.h"
 #include "frontend/sdl/window_events.h"
 #include "machine/machine.h"
-#include "png_pixels.h"
+#include "support/rgb_png.h"
 #include "support/test_host.h"
 #include "virtual_display.h"
 #include "window_picture.h"
@@ -112,7 +112,7 @@ protected:
     }
 
     // The window as the X server holds it.
-    window_tests::RgbImage window_pixels() {
+    testing_support::RgbImage window_pixels() {
         return window_tests::window_pixels(x_server_->name(), x_window_of(display_->window()));
     }
     std::string x_title(const char* property) {
@@ -172,7 +172,7 @@ TEST_F(WindowEventsTest, F12WritesTheAdaptersFrameIntoTheCurrentFolderUnderANewN
     ASSERT_EQ(shots.size(), 2u);
     for (const fs::path& shot : shots) {
         EXPECT_EQ(shot.filename().string().rfind("chromatoscribe-", 0), 0u) << shot;
-        auto png = window_tests::read_png(shot);
+        auto png = testing_support::read_png(shot);
         EXPECT_EQ(png.width, 640);
         EXPECT_EQ(png.height, 200);
         EXPECT_EQ(png.rgb[0], 0xFF);                        // the block at the corner
@@ -252,13 +252,13 @@ TEST_F(WindowEventsTest, WithoutAWindowManagerFullScreenOnAndOffShowsThePictureA
     ASSERT_EQ(window_pixels(), window_tests::window_showing(frame, 640, 480));
 
     press(SDL_SCANCODE_F11);
-    window_tests::RgbImage full = window_pixels();
+    testing_support::RgbImage full = window_pixels();
     EXPECT_EQ(full.width, 1600);
     EXPECT_EQ(full.height, 1200);
     EXPECT_TRUE(full == window_tests::window_showing(frame, 1600, 1200)) << "full screen does not show the picture";
 
     press(SDL_SCANCODE_RETURN, KMOD_LALT);
-    window_tests::RgbImage windowed = window_pixels();
+    testing_support::RgbImage windowed = window_pixels();
     EXPECT_EQ(windowed.width, 640);
     EXPECT_EQ(windowed.height, 480);
     EXPECT_TRUE(windowed == window_tests::window_showing(frame, 640, 480)) << "the window back from full screen does not show the picture";

@@ -4,9 +4,11 @@
 
 #include "frontend/options.h"
 #include "machine/display/cga_renderer.h"
-#include "rgb_image.h"
+#include "support/rgb_png.h"
 
 namespace window_tests {
+
+using testing_support::RgbImage;
 
 // A window of this many pixels showing the frame.
 RgbImage window_showing(const machine::Frame& frame, int width, int height,

@@ -25,7 +25,7 @@
 #include <thread>
 #include <vector>
 
-#include "png_pixels.h"
+#include "support/rgb_png.h"
 #include "virtual_display.h"
 #include "window_picture.h"
 #include "x_window.h"
@@ -33,7 +33,7 @@
 namespace {
 
 namespace fs = std::filesystem;
-using window_tests::read_png;
+using testing_support::read_png;
 
 constexpr int RUN_TIMEOUT_SECONDS = 60;
 constexpr int SCREEN_WIDTH = 1280, SCREEN_HEIGHT = 1024;
@@ -193,7 +193,7 @@ TEST_F(WindowRunTest, TextScreenOfTheResidentInstallMatchesTheHeadlessRun) {
 }
 
 TEST_F(WindowRunTest, FullScreenWithoutAWindowManagerShowsTheBannerAndTitleNamesTheEditScreen) {
-    window_tests::RgbImage expected = window_tests::window_showing(headless_banner(), SCREEN_WIDTH, SCREEN_HEIGHT);
+    testing_support::RgbImage expected = window_tests::window_showing(headless_banner(), SCREEN_WIDTH, SCREEN_HEIGHT);
     ASSERT_TRUE(window_tests::shows_something(expected));
     RunningWindow window(root_ / "window", display_->name(), {"--fullscreen"});
 

@@ -6,9 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "rgb_image.h"
+#include "support/rgb_png.h"
 
 namespace window_tests {
+
+using testing_support::RgbImage;
 
 // Whether xwininfo, xprop and xwd are on the PATH.
 bool x_utilities_installed();

@@ -1,11 +1,11 @@
-#include "png_pixels.h"
+#include "support/rgb_png.h"
 
 #include <png.h>
 
 #include <stdexcept>
 #include <string>
 
-namespace window_tests {
+namespace testing_support {
 
 RgbImage read_png(const std::filesystem::path& file) {
     png_image image{};
@@ -22,4 +22,4 @@ RgbImage read_png(const std::filesystem::path& file) {
     return pixels;
 }
 
-}  // namespace window_tests
+}  // namespace testing_support
