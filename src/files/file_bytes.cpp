@@ -13,10 +13,10 @@ std::uint16_t word_at(FileBytes bytes, std::size_t at) {
     return static_cast<std::uint16_t>(bytes[at] | (bytes[at + 1] << 8));
 }
 
-void require_bytes(FileBytes bytes, std::size_t needed, const char* kind) {
+void require_bytes(FileBytes bytes, std::size_t needed, const std::string& what) {
     if (bytes.size() < needed)
-        throw FileBytesError(std::string("cut short: ") + kind + " holds " + std::to_string(needed) +
-                             " bytes, this one only " + std::to_string(bytes.size()));
+        throw FileBytesError("cut short: " + what + " needs " + std::to_string(needed) + " bytes and the file has only " +
+                             std::to_string(bytes.size()));
 }
 
 }  // namespace
@@ -68,7 +68,8 @@ BlockFile block_from_file_bytes(FileBytes bytes) {
     block.span_x = span_from_file(word_at(bytes, block_file::SPAN_X_AT), block_file::SPAN_X_MAXIMUM);
     block.span_y = span_from_file(word_at(bytes, block_file::SPAN_Y_AT), block_file::SPAN_Y_MAXIMUM);
     const std::size_t points = static_cast<std::size_t>(block.width()) * block.height();
-    require_bytes(bytes, block_file::HEADER_BYTES + (points + 1) / 2, "this block's file");
+    require_bytes(bytes, block_file::HEADER_BYTES + (points + 1) / 2,
+                  "a block of " + std::to_string(block.width()) + " x " + std::to_string(block.height()) + " points");
     block.codes.resize(points);
     // Two nibbles to a byte, the first in the high half.
     for (std::size_t i = 0; i < points; ++i) {
