@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "convert/convert_error.h"
+#include "machine/display/png_errors.h"
 #include "state/editor_state.h"
 
 namespace convert {
@@ -32,16 +33,7 @@ namespace {
 struct Reading {
     std::span<const std::uint8_t> bytes;
     std::size_t at = 0;
-    char message[256] = "";
 };
-
-void on_error(png_structp png, png_const_charp message) {
-    auto* reading = static_cast<Reading*>(png_get_error_ptr(png));
-    std::snprintf(reading->message, sizeof reading->message, "%s", message);
-    png_longjmp(png, 1);
-}
-
-void on_warning(png_structp, png_const_charp) {}
 
 void read_from_memory(png_structp png, png_bytep out, png_size_t count) {
     auto* reading = static_cast<Reading*>(png_get_io_ptr(png));
@@ -117,7 +109,8 @@ void take_recorded_settings(png_structp png, png_infop info, DecodedPng& picture
 DecodedPng decode_png(std::span<const std::uint8_t> bytes) {
     if (!has_png_signature(bytes)) throw ConvertError("not a PNG: it does not begin with PNG's signature");
     Reading reading{bytes};
-    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &reading, on_error, on_warning);
+    machine::PngError error;
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &error, machine::on_png_error, machine::on_png_warning);
     png_infop info = png == nullptr ? nullptr : png_create_info_struct(png);
     if (info == nullptr) {
         png_destroy_read_struct(&png, nullptr, nullptr);
@@ -145,9 +138,9 @@ DecodedPng decode_png(std::span<const std::uint8_t> bytes) {
     }
     png_destroy_read_struct(&png, &info, nullptr);
     if (!whole) {
-        if (std::strstr(reading.message, "exceeds user limit") != nullptr)
+        if (std::strstr(error.message, "exceeds user limit") != nullptr)
             throw ConvertError("a PNG larger than " + std::to_string(LARGEST_PNG_SIDE) + " pixels a side");
-        throw ConvertError(std::string("a damaged or cut-short PNG: ") + reading.message);
+        throw ConvertError(std::string("a damaged or cut-short PNG: ") + error.message);
     }
 
     const std::size_t count = static_cast<std::size_t>(picture.width) * picture.height;

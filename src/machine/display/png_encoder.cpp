@@ -5,21 +5,11 @@
 #include <csetjmp>
 #include <vector>
 
+#include "machine/display/png_errors.h"
+
 namespace machine {
 
 namespace {
-
-struct PngError {
-    char message[256] = "";
-};
-
-void on_png_error(png_structp png, png_const_charp message) {
-    auto* error = static_cast<PngError*>(png_get_error_ptr(png));
-    std::snprintf(error->message, sizeof error->message, "%s", message);
-    png_longjmp(png, 1);
-}
-
-void on_png_warning(png_structp, png_const_charp) {}
 
 // libpng reports errors by a long jump back here, so nothing that lives in
 // this function may need a destructor.
