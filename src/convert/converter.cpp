@@ -220,7 +220,8 @@ void program_file_to_png(const Options& options, chroma::FileBytes bytes) {
         throw ConvertError("--scale and --thumbnail do not go together: a thumbnail has its own size");
     if (has_extension(options.input, "PNG"))
         throw ConvertError(options.input + ": not a PNG: it does not begin with PNG's signature");
-    if (!has_extension(options.output, "PNG"))
+    // A file manager names the thumbnails it asks for as it likes.
+    if (!has_extension(options.output, "PNG") && !options.drawing.thumbnail)
         throw ConvertError(options.output + ": a program file becomes a PNG, whose name ends in .png");
     const FileKind& kind = kind_of(options.input, bytes);
     Drawn drawn;
@@ -294,7 +295,8 @@ std::string usage_text() {
            "                    it the PNG keeps the monitor's 4:3: a point 5 x 6 pixels\n"
            "                    (a picture 1600 x 1200), a two-colour pixel 5 x 12 (3200 x 2400)\n"
            "  --thumbnail SIZE  shrink the PNG so that its larger side is at most SIZE\n"
-           "                    pixels, keeping its shape (1..8192)\n"
+           "                    pixels, keeping its shape (1..8192); OUT may then have\n"
+           "                    any name\n"
            "  --palette P       draw in palette P (0, 1, or 2 for the two-colour mode)\n"
            "  --background N    draw with background colour N (0..15); patterns and\n"
            "                    blocks have no colours of their own (default 0 and 0)\n"

@@ -109,9 +109,10 @@ TEST_F(PictureToPngTest, AThumbnailKeepsThePicturesShapeWithinItsSize) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.size);
         sample_picture(c.settings);
-        const Outcome run = run_program({"--thumbnail", c.size, at("PIC.BSV"), at("thumb.png")}, folder.path());
+        // A file manager may name the file it asks for without an extension.
+        const Outcome run = run_program({"--thumbnail", c.size, at("PIC.BSV"), at("thumbnail-1234")}, folder.path());
         ASSERT_EQ(run.status, 0) << run.errors;
-        const Bytes png = read_bytes(at("thumb.png"));
+        const Bytes png = read_bytes(at("thumbnail-1234"));
         // The PNG's header: its width and height, big-endian, at bytes 16 and 20.
         auto word = [&](std::size_t at) { return (png[at] << 24) | (png[at + 1] << 16) | (png[at + 2] << 8) | png[at + 3]; };
         EXPECT_EQ(word(16), c.width);
