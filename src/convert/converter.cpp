@@ -345,10 +345,7 @@ int run_converter(const std::vector<std::string>& arguments, std::ostream& out, 
         else
             program_file_to_png(options, bytes);
         return STATUS_OK;
-    } catch (const ConvertError& e) {
-        errors << PROGRAM << ": " << e.what() << '\n';
-        return STATUS_BAD;
-    } catch (const std::exception& e) {
+    } catch (const std::exception& e) {  // a ConvertError, or the memory a huge PNG would need
         errors << PROGRAM << ": " << e.what() << '\n';
         return STATUS_BAD;
     }
