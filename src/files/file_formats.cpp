@@ -20,39 +20,12 @@ namespace chroma {
 
 namespace {
 
-constexpr std::array<std::uint8_t, bsave::HEADER_BYTES> BSAVE_HEADER{
-    bsave::MARKER,
-    static_cast<std::uint8_t>(bsave::SEGMENT & 0xFF), static_cast<std::uint8_t>(bsave::SEGMENT >> 8),
-    static_cast<std::uint8_t>(bsave::OFFSET & 0xFF), static_cast<std::uint8_t>(bsave::OFFSET >> 8),
-    static_cast<std::uint8_t>(bsave::LENGTH & 0xFF), static_cast<std::uint8_t>(bsave::LENGTH >> 8),
-};
-static_assert(bsave::LENGTH_AT + 2 == bsave::HEADER_BYTES);
-
 // The block header is read into, and written from, the two span words as the
 // record holds them: one after the other, low byte first as DOS's files have it.
 static_assert(offsetof(EditorState, span_y) == offsetof(EditorState, span_x) + 2 &&
                   block_file::SPAN_Y_AT == block_file::SPAN_X_AT + 2,
               "the spans are the block header's two words, in its order");
 static_assert(std::endian::native == std::endian::little, "the record's words are the file's little-endian words");
-
-static_assert(sizeof(FillPattern) == PATTERN_FILE_BYTES, "a fill pattern is the pattern file's 64 bytes, row by row");
-static_assert(2 * FONT_CELL_WIDTH_MAXIMUM <= PICTURE_WIDTH && 2 * FONT_CELL_HEIGHT_MAXIMUM <= 127);
-
-// --- values from files, brought into range ---
-
-// The CGA's colour select takes the background in its low four bits.
-constexpr std::uint8_t background_from_file(std::uint8_t value) {
-    return static_cast<std::uint8_t>(value & (BACKGROUND_COUNT - 1));
-}
-// A palette the program does not have shows the picture in the first one.
-constexpr std::uint8_t palette_from_file(std::uint8_t value) { return value < PALETTE_COUNT ? value : PALETTE_0; }
-// A point holds two bits: the low two of the value.
-constexpr std::uint8_t colour_from_file(std::uint8_t value) { return static_cast<std::uint8_t>(value & COLOUR_CODE_MASK); }
-// A span beyond the picture is the picture's.
-constexpr std::uint16_t span_from_file(std::uint16_t value, std::uint16_t maximum) { return std::min(value, maximum); }
-constexpr std::uint8_t cell_from_file(std::uint8_t value, std::uint8_t maximum) {
-    return std::clamp<std::uint8_t>(value, 1, maximum);
-}
 
 template <class F>
 platform::FarPtr field_address(Context& ctx, const F& field) {
@@ -78,7 +51,7 @@ platform::FarPtr at_offset(platform::FarPtr base, std::uint16_t offset) {
 void write_bsave_header(Context& ctx) {
     const platform::FarPtr buffer = work_buffer_address(ctx);
     for (std::uint16_t i = 0; i < bsave::HEADER_BYTES; ++i)
-        platform::memory::write8(ctx.pc, at_offset(buffer, i), BSAVE_HEADER[i]);
+        platform::memory::write8(ctx.pc, at_offset(buffer, i), bsave::HEADER[i]);
     write_bytes(ctx, buffer, bsave::HEADER_BYTES);
 }
 

@@ -5,55 +5,21 @@
 // entry has set; the name stays from one operation to the next.
 //
 // Nothing in a file is trusted to stay in range: a value read from a file is
-// brought into range where it arrives, before anything indexes with it.
+// brought into range where it arrives, before anything indexes with it, by
+// the rules of file_bytes.h, which also lays out every field.
 
 #include <cstdint>
+#include <type_traits>
 
 #include "control/context.h"
+#include "files/file_bytes.h"
 #include "files/record_file.h"
 #include "state/shared_types.h"
 
 namespace chroma {
 
-inline constexpr FileExtension PICTURE_EXTENSION{'B', 'S', 'V'};  // pictures and forms
-inline constexpr FileExtension PATTERN_EXTENSION{'P', 'A', 'T'};
-inline constexpr FileExtension BLOCK_EXTENSION{'B', 'L', 'K'};
-inline constexpr FileExtension FONT_EXTENSION{'F', 'N', 'T'};
-
-// A picture file: BASIC's BSAVE memory image of the frame buffer.
-namespace bsave {
-inline constexpr std::uint8_t MARKER = 0xFD;
-inline constexpr std::uint16_t SEGMENT = 0xB800;
-inline constexpr std::uint16_t OFFSET = 0x0000;
-inline constexpr std::uint16_t LENGTH = 0x3F40;  // both banks' rows, the first gap between them
-// File offsets: the marker, then segment, offset and length, little-endian words.
-inline constexpr std::uint16_t MARKER_AT = 0;
-inline constexpr std::uint16_t SEGMENT_AT = 1;
-inline constexpr std::uint16_t OFFSET_AT = 3;
-inline constexpr std::uint16_t LENGTH_AT = 5;
-inline constexpr std::uint16_t HEADER_BYTES = 7;
-// The image holds the settings in the first two bytes of the gap after the even rows.
-inline constexpr std::uint16_t BACKGROUND_IN_IMAGE = 0x1F40;
-inline constexpr std::uint16_t PALETTE_IN_IMAGE = 0x1F41;
-}  // namespace bsave
-
-// A pattern file: the 64 cells of one fill pattern, row by row.
-inline constexpr std::uint16_t PATTERN_FILE_BYTES = 64;
-
-// A block file: the spans (columns - 1, rows - 1) as little-endian words,
-// then a colour code a nibble, rows from the top, points from the left.
-namespace block_file {
-inline constexpr std::uint16_t SPAN_X_AT = 0;
-inline constexpr std::uint16_t SPAN_Y_AT = 2;
-inline constexpr std::uint16_t HEADER_BYTES = 4;
-inline constexpr std::uint16_t SPAN_X_MAXIMUM = PICTURE_WIDTH - 1;
-inline constexpr std::uint16_t SPAN_Y_MAXIMUM = PICTURE_HEIGHT - 1;
-}  // namespace block_file
-
-// A font file's cells, as loaded, stay small enough to form a grid even when
-// width Large doubles them both: at most 320 points across, 127 rows down.
-inline constexpr std::uint8_t FONT_CELL_WIDTH_MAXIMUM = 160;
-inline constexpr std::uint8_t FONT_CELL_HEIGHT_MAXIMUM = 63;
+static_assert(std::is_same_v<const FileExtension, decltype(PICTURE_EXTENSION)>,
+              "the kinds' extensions are the file control block's");
 
 // --- the menu's picture, form and font files ---
 

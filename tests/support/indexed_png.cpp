@@ -7,26 +7,16 @@
 #include <stdexcept>
 #include <string>
 
+#include "machine/display/png_errors.h"
+
 namespace testing_support {
 
 namespace {
 
-struct PngError {
-    char message[256] = "";
-};
-
-void on_error(png_structp png, png_const_charp message) {
-    auto* error = static_cast<PngError*>(png_get_error_ptr(png));
-    std::snprintf(error->message, sizeof error->message, "%s", message);
-    png_longjmp(png, 1);
-}
-
-void on_warning(png_structp, png_const_charp) {}
-
 // libpng reports errors by a long jump back here, so nothing that lives in
 // this function may need a destructor; the picture's vectors live in the caller.
-bool read(std::FILE* in, IndexedPng& picture, PngError& error) {
-    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &error, on_error, on_warning);
+bool read(std::FILE* in, IndexedPng& picture, machine::PngError& error) {
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &error, machine::on_png_error, machine::on_png_warning);
     if (png == nullptr) return false;
     png_infop info = png_create_info_struct(png);
     if (info == nullptr || setjmp(png_jmpbuf(png))) {
@@ -58,7 +48,7 @@ IndexedPng read_indexed_png(const std::filesystem::path& file) {
     std::FILE* in = std::fopen(file.c_str(), "rb");
     if (in == nullptr) throw std::runtime_error("cannot open " + file.string());
     IndexedPng picture;
-    PngError error;
+    machine::PngError error;
     bool read_whole = read(in, picture, error);
     std::fclose(in);
     if (!read_whole) throw std::runtime_error("cannot decode " + file.string() + ": " + error.message);

@@ -14,6 +14,13 @@
 
 namespace machine {
 
+// A text chunk (tEXt) the file carries: a keyword of 1 to 79 Latin-1
+// characters and its text.
+struct PngText {
+    std::string keyword;
+    std::string text;
+};
+
 struct PngPicture {
     int width = 0;
     int height = 0;
@@ -27,8 +34,9 @@ struct PngPicture {
     std::function<const std::uint8_t*(int y)> row;
 };
 
-// Encodes the picture into a file opened for writing. Gives what went wrong,
-// or nothing when the encoder finished (the caller still checks the stream).
-std::optional<std::string> encode_png(std::FILE* out, const PngPicture& picture);
+// Encodes the picture, with the texts before its rows, into a file opened for
+// writing. Gives what went wrong, or nothing when the encoder finished (the
+// caller still checks the stream).
+std::optional<std::string> encode_png(std::FILE* out, const PngPicture& picture, std::span<const PngText> texts = {});
 
 }  // namespace machine

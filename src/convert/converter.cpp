@@ -1,0 +1,354 @@
+#include "convert/converter.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <ostream>
+#include <string_view>
+
+#include "convert/convert_error.h"
+#include "convert/png_reader.h"
+#include "files/file_bytes.h"
+#include "state/editor_state.h"
+
+namespace convert {
+
+namespace {
+
+constexpr std::string_view PROGRAM = "chromatoscribe-convert";
+
+// --- options ---
+
+using OptionSetter = void (*)(Options&, int value);
+
+struct OptionRule {
+    std::string_view name;
+    int lowest, highest;  // of the value; a rule with lowest > highest takes none
+    OptionSetter set;
+};
+
+constexpr int NO_VALUE = 1, NO_VALUE_HIGHEST = 0;
+constexpr int LARGEST_SCALE = 16;
+
+constexpr std::array<OptionRule, 10> OPTIONS{{
+    {"--scale", 1, LARGEST_SCALE, [](Options& o, int v) { o.drawing.scale = v; }},
+    {"--thumbnail", 1, LARGEST_PNG_SIDE, [](Options& o, int v) { o.drawing.thumbnail = v; }},
+    {"--palette", 0, chroma::PALETTE_COUNT - 1,
+     [](Options& o, int v) { o.choices.palette = static_cast<std::uint8_t>(v); }},
+    {"--background", 0, chroma::BACKGROUND_COUNT - 1,
+     [](Options& o, int v) { o.choices.background = static_cast<std::uint8_t>(v); }},
+    {"--best", NO_VALUE, NO_VALUE_HIGHEST, [](Options& o, int) { o.choices.best = true; }},
+    {"--dither", NO_VALUE, NO_VALUE_HIGHEST, [](Options& o, int) { o.choices.dither = true; }},
+    {"--fit", NO_VALUE, NO_VALUE_HIGHEST, [](Options& o, int) { o.choices.fit = true; }},
+    {"--help", NO_VALUE, NO_VALUE_HIGHEST, [](Options& o, int) { o.help = true; }},
+    {"-h", NO_VALUE, NO_VALUE_HIGHEST, [](Options& o, int) { o.help = true; }},
+    {"--version", NO_VALUE, NO_VALUE_HIGHEST, [](Options& o, int) { o.version = true; }},
+}};
+static_assert(OPTIONS.size() == 10, "one rule an option");
+
+bool takes_value(const OptionRule& rule) { return rule.lowest <= rule.highest; }
+
+int option_value(const OptionRule& rule, const std::string& text) {
+    int value = 0;
+    std::size_t used = 0;
+    try {
+        value = std::stoi(text, &used);
+    } catch (const std::exception&) {
+        used = 0;
+    }
+    if (used == 0 || used != text.size() || value < rule.lowest || value > rule.highest)
+        throw ConvertError(std::string(rule.name) + " takes a whole number from " + std::to_string(rule.lowest) + " to " +
+                           std::to_string(rule.highest) + ", not '" + text + "'");
+    return value;
+}
+
+// --- the program's kinds of file ---
+
+std::string upper(std::string_view text) {
+    std::string result(text);
+    for (char& c : result) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return result;
+}
+
+bool has_extension(const std::string& path, std::string_view extension) {
+    const std::string name = upper(path);
+    const std::string wanted = "." + upper(extension);
+    return name.size() > wanted.size() && name.compare(name.size() - wanted.size(), wanted.size(), wanted) == 0 &&
+           name[name.size() - wanted.size() - 1] != '/';
+}
+
+// A program file as it is to be drawn, and the settings to record with it.
+struct Drawn {
+    DeviceImage image;
+    std::optional<Settings> recorded;
+};
+
+Settings chosen_or_start(const QuantiseChoices& choices, Settings start) {
+    return {choices.palette.value_or(start.palette), choices.background.value_or(start.background)};
+}
+
+Drawn draw_picture(chroma::FileBytes bytes, const QuantiseChoices& choices) {
+    const chroma::PictureFile picture = chroma::picture_from_file_bytes(bytes);
+    const Settings settings = chosen_or_start(choices, {picture.palette, picture.background});
+    return {device_image(picture_grid(picture), settings), settings};
+}
+
+Drawn draw_pattern(chroma::FileBytes bytes, const QuantiseChoices& choices) {
+    return {device_image(pattern_grid(chroma::pattern_from_file_bytes(bytes)), chosen_or_start(choices, {})), {}};
+}
+
+Drawn draw_block(chroma::FileBytes bytes, const QuantiseChoices& choices) {
+    return {device_image(block_grid(chroma::block_from_file_bytes(bytes)), chosen_or_start(choices, {})), {}};
+}
+
+Drawn draw_font(chroma::FileBytes bytes, const QuantiseChoices& choices) {
+    if (choices.palette || choices.background)
+        throw ConvertError("a font is drawn in black and white; --palette and --background do not apply");
+    return {font_sheet(chroma::font_from_file_bytes(bytes)), {}};
+}
+
+struct FileKind {
+    std::array<char, 3> extension;
+    Drawn (*draw)(chroma::FileBytes, const QuantiseChoices&);
+};
+
+constexpr std::array<FileKind, 4> FILE_KINDS{{
+    {chroma::PICTURE_EXTENSION, draw_picture},
+    {chroma::PATTERN_EXTENSION, draw_pattern},
+    {chroma::BLOCK_EXTENSION, draw_block},
+    {chroma::FONT_EXTENSION, draw_font},
+}};
+static_assert(FILE_KINDS.size() == 4, "the program keeps four kinds of file");
+
+std::string_view extension_of(const FileKind& kind) { return {kind.extension.data(), kind.extension.size()}; }
+
+const FileKind& kind_of(const std::string& path, chroma::FileBytes bytes) {
+    for (const FileKind& kind : FILE_KINDS)
+        if (has_extension(path, extension_of(kind))) return kind;
+    if (!bytes.empty() && bytes[chroma::bsave::MARKER_AT] == chroma::bsave::MARKER) return FILE_KINDS[0];
+    throw ConvertError(path + ": neither a PNG nor a picture, pattern, block or font file (.BSV, .PAT, .BLK, .FNT)");
+}
+
+// --- files on the host ---
+
+std::vector<std::uint8_t> read_file(const std::string& path) {
+    std::FILE* in = std::fopen(path.c_str(), "rb");
+    if (in == nullptr) throw ConvertError(path + ": cannot read it: " + std::strerror(errno));
+    std::vector<std::uint8_t> bytes;
+    std::array<std::uint8_t, 65536> chunk;
+    std::size_t got = 0;
+    while ((got = std::fread(chunk.data(), 1, chunk.size(), in)) > 0) bytes.insert(bytes.end(), chunk.begin(), chunk.begin() + got);
+    const bool failed = std::ferror(in) != 0;
+    const int error = errno;
+    std::fclose(in);
+    if (failed) throw ConvertError(path + ": cannot read it: " + std::strerror(error));
+    return bytes;
+}
+
+// Writes the file under a name of its own beside `path`, and renames it to
+// `path` once it is whole; on any failure removes it and throws.
+void write_whole(const std::string& path, const std::function<void(std::FILE*)>& write) {
+    std::string temporary;
+    int fd = -1;
+    for (int attempt = 0; fd < 0; ++attempt) {
+        temporary = path + ".part" + std::to_string(::getpid()) + "-" + std::to_string(attempt);
+        fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0666);
+        if (fd < 0 && (errno != EEXIST || attempt > 100))
+            throw ConvertError(path + ": cannot write it: " + std::strerror(errno));
+    }
+    std::FILE* out = ::fdopen(fd, "wb");
+    if (out == nullptr) {
+        const int error = errno;
+        ::close(fd);
+        ::unlink(temporary.c_str());
+        throw ConvertError(path + ": cannot write it: " + std::strerror(error));
+    }
+    auto give_up = [&](const std::string& why) {
+        ::unlink(temporary.c_str());
+        throw ConvertError(path + ": cannot write it: " + why);
+    };
+    try {
+        write(out);
+    } catch (const ConvertError& e) {
+        std::fclose(out);
+        give_up(e.what());
+    }
+    const bool written = std::fflush(out) == 0 && std::ferror(out) == 0 && ::fsync(fd) == 0;
+    const int error = errno;
+    if (std::fclose(out) != 0 || !written) give_up(std::strerror(written ? errno : error));
+    if (std::rename(temporary.c_str(), path.c_str()) != 0) give_up(std::strerror(errno));
+}
+
+// --- the two directions ---
+
+void refuse(bool given, std::string_view option, std::string_view direction) {
+    if (given) throw ConvertError(std::string(option) + " applies only " + std::string(direction));
+}
+
+void png_to_picture(const Options& options, chroma::FileBytes bytes) {
+    refuse(options.drawing.scale.has_value(), "--scale", "when making a PNG");
+    refuse(options.drawing.thumbnail.has_value(), "--thumbnail", "when making a PNG");
+    if (!has_extension(options.output, "BSV"))
+        throw ConvertError(options.output + ": a PNG becomes a picture file, whose name ends in .BSV");
+    DecodedPng png;
+    std::optional<ScreenGrids> grids;
+    try {
+        png = decode_png(bytes);
+        grids.emplace(png, options.choices.fit);
+    } catch (const ConvertError& e) {
+        throw ConvertError(options.input + ": " + e.what());
+    }
+    const Settings settings = choose_settings(png, *grids, options.choices);
+    const std::vector<std::uint8_t> file =
+        chroma::picture_file_bytes(make_picture(png, *grids, settings, options.choices.dither));
+    write_whole(options.output, [&](std::FILE* out) {
+        if (std::fwrite(file.data(), 1, file.size(), out) != file.size()) throw ConvertError(std::strerror(errno));
+    });
+}
+
+void program_file_to_png(const Options& options, chroma::FileBytes bytes) {
+    refuse(options.choices.best, "--best", "when making a picture from a PNG");
+    refuse(options.choices.dither, "--dither", "when making a picture from a PNG");
+    refuse(options.choices.fit, "--fit", "when making a picture from a PNG");
+    if (options.drawing.scale && options.drawing.thumbnail)
+        throw ConvertError("--scale and --thumbnail do not go together: a thumbnail has its own size");
+    if (has_extension(options.input, "PNG"))
+        throw ConvertError(options.input + ": not a PNG: it does not begin with PNG's signature");
+    // A file manager names the thumbnails it asks for as it likes.
+    if (!has_extension(options.output, "PNG") && !options.drawing.thumbnail)
+        throw ConvertError(options.output + ": a program file becomes a PNG, whose name ends in .png");
+    const FileKind& kind = kind_of(options.input, bytes);
+    Drawn drawn;
+    try {
+        drawn = kind.draw(bytes, options.choices);
+    } catch (const chroma::FileBytesError& e) {
+        throw ConvertError(options.input + ": " + e.what());
+    }
+    write_whole(options.output, [&](std::FILE* out) { write_png(out, drawn.image, options.drawing, drawn.recorded); });
+}
+
+}  // namespace
+
+Options parse_options(const std::vector<std::string>& arguments) {
+    Options options;
+    std::vector<std::string> names;
+    bool options_end = false;
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        const std::string& argument = arguments[i];
+        if (options_end || argument.empty() || argument[0] != '-' || argument == "-") {
+            names.push_back(argument);
+            continue;
+        }
+        if (argument == "--") {
+            options_end = true;
+            continue;
+        }
+        const std::size_t equals = argument.find('=');
+        const std::string name = argument.substr(0, equals);
+        const auto rule = std::find_if(OPTIONS.begin(), OPTIONS.end(), [&](const OptionRule& r) { return r.name == name; });
+        if (rule == OPTIONS.end()) throw ConvertError("no option " + name + " (see --help)");
+        int value = 0;
+        if (takes_value(*rule)) {
+            if (equals != std::string::npos) {
+                value = option_value(*rule, argument.substr(equals + 1));
+            } else {
+                if (i + 1 == arguments.size()) throw ConvertError(name + " needs a value (see --help)");
+                value = option_value(*rule, arguments[++i]);
+            }
+        } else if (equals != std::string::npos) {
+            throw ConvertError(name + " takes no value");
+        }
+        rule->set(options, value);
+    }
+    if (options.help || options.version) return options;
+    if (names.size() != 2) throw ConvertError("give an input file and an output file (see --help)");
+    options.input = names[0];
+    options.output = names[1];
+    return options;
+}
+
+std::string version_text() { return std::string(PROGRAM) + " " + CHROMA_VERSION + "\n"; }
+
+std::string usage_text() {
+    return "Usage: chromatoscribe-convert [OPTIONS] IN OUT\n"
+           "\n"
+           "Converts Chromatoscribe's files to PNG, and PNG to Chromatoscribe pictures.\n"
+           "\n"
+           "The direction is told by IN's content: a PNG becomes a picture file (OUT\n"
+           "ending in .BSV); anything else is one of the program's files and becomes a\n"
+           "PNG (OUT ending in .png). Its kind is told by its extension, in either case:\n"
+           "  .BSV  a picture, in the palette and background it was saved with\n"
+           "  .PAT  a fill pattern, 8 x 8 points\n"
+           "  .BLK  a block, at its size\n"
+           "  .FNT  a font, as a sheet of its cells for characters 32 to 255, 16 a row\n"
+           "A file of another name that begins with BSAVE's marker is taken as a picture.\n"
+           "\n"
+           "Making a PNG:\n"
+           "  --scale N         each point N x N pixels (1..16); in the two-colour mode\n"
+           "                    (palette 2) each of its 640 x 200 pixels N x N. Without\n"
+           "                    it the PNG keeps the monitor's 4:3: a point 5 x 6 pixels\n"
+           "                    (a picture 1600 x 1200), a two-colour pixel 5 x 12 (3200 x 2400)\n"
+           "  --thumbnail SIZE  shrink the PNG so that its larger side is at most SIZE\n"
+           "                    pixels, keeping its shape (1..8192); OUT may then have\n"
+           "                    any name\n"
+           "  --palette P       draw in palette P (0, 1, or 2 for the two-colour mode)\n"
+           "  --background N    draw with background colour N (0..15); patterns and\n"
+           "                    blocks have no colours of their own (default 0 and 0)\n"
+           "\n"
+           "Making a picture from a PNG (any kind of PNG; 320 x 200, or 640 x 200, whose\n"
+           "pixel pairs become the points of the four-colour modes):\n"
+           "  --palette P       the picture's palette (0, 1, or 2 for the two-colour mode)\n"
+           "  --background N    the picture's background colour (0..15)\n"
+           "                    Each pixel becomes the nearest of their colours. Without\n"
+           "                    them, a PNG made by this program keeps the settings it\n"
+           "                    records, an indexed PNG in a picture's exact colours takes\n"
+           "                    those, and any other takes palette 0 and background 0.\n"
+           "  --best            try every palette and background (those not fixed by the\n"
+           "                    two options above) and keep the least different result\n"
+           "  --dither          ordered (8 x 8 Bayer) dithering between the colours\n"
+           "  --fit             take a PNG of any other size, scaled to fill the 4:3\n"
+           "                    screen keeping its shape, the rest in the background\n"
+           "\n"
+           "  --help            this text\n"
+           "  --version         the program's version\n"
+           "\n"
+           "OUT is written whole under a temporary name beside it and then renamed; on any\n"
+           "error nothing is written, one line says why, and the status is 2.\n"
+           "\n"
+           "Examples:\n"
+           "  chromatoscribe-convert HOUSE.BSV house.png\n"
+           "  chromatoscribe-convert --scale 1 HOUSE.BSV house-320x200.png\n"
+           "  chromatoscribe-convert --best --dither --fit photo.png PHOTO.BSV\n"
+           "  chromatoscribe-convert --thumbnail 128 HOUSE.BSV house-thumbnail.png\n";
+}
+
+int run_converter(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& errors) {
+    try {
+        const Options options = parse_options(arguments);
+        if (options.help) {
+            out << usage_text();
+            return STATUS_OK;
+        }
+        if (options.version) {
+            out << version_text();
+            return STATUS_OK;
+        }
+        const std::vector<std::uint8_t> bytes = read_file(options.input);
+        if (has_png_signature(bytes))
+            png_to_picture(options, bytes);
+        else
+            program_file_to_png(options, bytes);
+        return STATUS_OK;
+    } catch (const std::exception& e) {  // a ConvertError, or the memory a huge PNG would need
+        errors << PROGRAM << ": " << e.what() << '\n';
+        return STATUS_BAD;
+    }
+}
+
+}  // namespace convert

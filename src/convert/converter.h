@@ -1,0 +1,46 @@
+#pragma once
+// chromatoscribe-convert's command line and the conversion it asks for.
+//
+// The direction is told by the input's content: a PNG (by its signature)
+// becomes a picture file; anything else is one of the program's files and
+// becomes a PNG. The kind of program file is told by its extension, as the
+// program names them (.BSV, .PAT, .BLK, .FNT, in either case), or, for
+// another name, a picture by BSAVE's marker. The output's extension must be
+// the one the direction makes (.BSV or .png).
+//
+// The output is written under a temporary name beside it and renamed over it
+// only once it is whole, so that a failure never leaves a partial file.
+
+#include <iosfwd>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "convert/picture_png.h"
+#include "convert/quantise.h"
+
+namespace convert {
+
+inline constexpr int STATUS_OK = 0;
+inline constexpr int STATUS_BAD = 2;  // bad usage or bad input; nothing written
+
+struct Options {
+    bool help = false;
+    bool version = false;
+    Drawing drawing;
+    QuantiseChoices choices;
+    std::string input;
+    std::string output;
+};
+
+// Throws ConvertError for an option it does not know, a value out of range,
+// or not exactly two file names.
+Options parse_options(const std::vector<std::string>& arguments);
+
+std::string usage_text();
+std::string version_text();
+
+// Runs the command line; says what went wrong in one line on `errors`.
+int run_converter(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& errors);
+
+}  // namespace convert
