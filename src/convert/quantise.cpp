@@ -15,8 +15,11 @@ constexpr int SCREEN_ROWS = chroma::PICTURE_HEIGHT;
 constexpr int FOUR_COLOUR_WIDTH = chroma::PICTURE_WIDTH;
 constexpr int TWO_COLOUR_WIDTH = 2 * chroma::PICTURE_WIDTH;
 
+// The screen's own sizes and their enlargements by whole numbers, as this
+// converter writes them (5 x 6 a point, or --scale N): their blocks of pixels
+// shrink back to the points exactly, so they need no --fit.
 bool is_screen_size(const DecodedPng& png) {
-    return png.height == SCREEN_ROWS && (png.width == FOUR_COLOUR_WIDTH || png.width == TWO_COLOUR_WIDTH);
+    return png.height > 0 && png.height % SCREEN_ROWS == 0 && png.width > 0 && png.width % FOUR_COLOUR_WIDTH == 0;
 }
 
 Resampled to_grid(const DecodedPng& png, int width, bool fit) {
@@ -122,7 +125,7 @@ ScreenGrids::ScreenGrids(const DecodedPng& png, bool fit)
       two_colour_((is_screen_size(png) || fit) ? to_grid(png, TWO_COLOUR_WIDTH, fit) : Resampled{}) {
     if (!is_screen_size(png) && !fit)
         throw ConvertError(std::to_string(png.width) + " x " + std::to_string(png.height) +
-                           " pixels; a picture is 320 x 200 or 640 x 200 (--fit scales it to fit)");
+                           " pixels; a picture is 320 x 200 or 640 x 200, or a whole-number enlargement of either (--fit scales it to fit)");
 }
 
 const Resampled& ScreenGrids::for_settings(const Settings& settings) const {

@@ -94,8 +94,14 @@ TEST_F(PictureToPngTest, APictureComesBackFromItsPngByteForByte) {
         EXPECT_EQ(read_bytes(at("SMALL.BSV")), original) << "at the screen's own size";
 
         ASSERT_EQ(convert({at("PIC.BSV"), at("large.png")}).status, 0);
-        ASSERT_EQ(convert({"--fit", at("large.png"), at("LARGE.BSV")}).status, 0);
-        EXPECT_EQ(read_bytes(at("LARGE.BSV")), original) << "from the monitor's shape, by --fit";
+        ASSERT_EQ(convert({at("large.png"), at("LARGE.BSV")}).status, 0);
+        EXPECT_EQ(read_bytes(at("LARGE.BSV")), original) << "from the monitor's shape";
+        ASSERT_EQ(convert({"--fit", at("large.png"), at("FITTED.BSV")}).status, 0);
+        EXPECT_EQ(read_bytes(at("FITTED.BSV")), original) << "from the monitor's shape, by --fit";
+
+        ASSERT_EQ(convert({"--scale", "3", at("PIC.BSV"), at("three.png")}).status, 0);
+        ASSERT_EQ(convert({at("three.png"), at("THREE.BSV")}).status, 0);
+        EXPECT_EQ(read_bytes(at("THREE.BSV")), original) << "from three pixels a point";
     }
 }
 
