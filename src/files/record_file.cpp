@@ -145,6 +145,13 @@ void open_record_file(Context& ctx) {
     read_next_record(ctx);
 }
 
+void require_file_bytes(Context& ctx, std::uint32_t bytes) {
+    const auto& block = ctx.state.file_control_block;
+    std::uint32_t size = 0;
+    for (std::uint16_t i = 4; i-- > 0;) size = (size << 8) | block[fcb_field::FILE_SIZE + i];
+    if (size < bytes) report_file_error(ctx, ERR_FILE_NOT_FOUND);
+}
+
 void read_bytes(Context& ctx, platform::FarPtr destination, std::uint16_t count) {
     EditorState& s = ctx.state;
     while (count > 0) {

@@ -31,6 +31,7 @@ namespace fcb_field {
 inline constexpr std::uint16_t DRIVE = 0x00;  // 0 = default, 1 = A, ...
 inline constexpr std::uint16_t NAME = 0x01;   // 8 characters, blank-padded
 inline constexpr std::uint16_t EXTENSION = 0x09;
+inline constexpr std::uint16_t FILE_SIZE = 0x10;  // 32 bits, little-endian; DOS sets it on open
 inline constexpr std::uint16_t CURRENT_RECORD = 0x20;
 // The rename block: the new name and its extension after the old ones.
 inline constexpr std::uint16_t NEW_NAME = 0x11;
@@ -74,6 +75,12 @@ void create_record_file(Context& ctx);
 // For reading: opens the file and reads its first record; a file that cannot
 // be opened reports ERR_FILE_NOT_FOUND.
 void open_record_file(Context& ctx);
+
+// The file just opened must hold `bytes` bytes, all that its reader takes:
+// one that stops short of its format reports ERR_FILE_NOT_FOUND before
+// anything is read from it, for no file of that type is there, and reading
+// on past its end would leave part of what it loads into as it was.
+void require_file_bytes(Context& ctx, std::uint32_t bytes);
 
 // `count` bytes of the file to `destination`, the next record read each time
 // the buffer is used up.
