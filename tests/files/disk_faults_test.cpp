@@ -109,24 +109,49 @@ std::vector<Save> saves(bool replacing) {
     };
 }
 
-TEST_F(DiskFaults, EachSaveWritesTheRecordsTheFaultsBelowCount) {
-    for (const Save& save : saves(false)) {
-        SCOPED_TRACE(save.what);
-        lay_out({});
-        ScriptedProgram program(folder, save.all_keys());
-        EXPECT_EQ(program.run().status(), 0);
-        EXPECT_EQ(read(save.file).size(), 128u * save.records);
-        EXPECT_EQ(program.row(18).find("Trouble"), std::string::npos);
+// Over a file, under a new name, and over a file beside which another
+// program has left a file of the name the save would write the new one under.
+struct Disk {
+    const char* what;
+    bool replacing;
+    bool foreign_temporary;
+};
+constexpr Disk DISKS[] = {
+    {"over a file", true, false}, {"under a new name", false, false}, {"over a file beside PIC.$$$", true, true}};
+
+std::vector<std::string> files_of(const Disk& disk, const Save& save) {
+    std::vector<std::string> files;
+    if (disk.replacing) files.push_back(save.file);
+    if (disk.foreign_temporary) files.push_back("PIC.$$$");
+    return files;
+}
+
+TEST_F(DiskFaults, EachSaveWritesTheRecordsTheFaultsBelowCountAndKeepsEveryOtherFile) {
+    for (const Disk& disk : DISKS) {
+        for (const Save& save : saves(disk.replacing)) {
+            SCOPED_TRACE(testing::Message() << save.what << " " << disk.what);
+            lay_out(files_of(disk, save));
+            FolderFiles others = files_in(folder);
+            std::erase_if(others, [&](const auto& file) { return file.first == save.file; });
+            ScriptedProgram program(folder, save.all_keys());
+
+            EXPECT_EQ(program.run().status(), 0);
+
+            EXPECT_EQ(program.row(18).find("Trouble"), std::string::npos);
+            EXPECT_EQ(read(save.file).size(), 128u * save.records);
+            FolderFiles after = files_in(folder);
+            std::erase_if(after, [&](const auto& file) { return file.first == save.file; });
+            EXPECT_EQ(after, others);
+        }
     }
 }
 
 TEST_F(DiskFaults, AFullDiskAtEveryRecordOfASaveSaysSoAndLeavesEveryFileAsItWas) {
-    for (const bool replacing : {true, false}) {
-        for (const Save& save : saves(replacing)) {
+    for (const Disk& disk : DISKS) {
+        for (const Save& save : saves(disk.replacing)) {
             for (int k = 1; k <= save.records; ++k) {
-                SCOPED_TRACE(testing::Message() << save.what << (replacing ? " over a file" : " under a new name")
-                                                << ", the disk full at record " << k);
-                lay_out(replacing ? std::vector<std::string>{save.file} : std::vector<std::string>{});
+                SCOPED_TRACE(testing::Message() << save.what << " " << disk.what << ", the disk full at record " << k);
+                lay_out(files_of(disk, save));
                 const FolderFiles before = files_in(folder);
                 machine::DiskFaults faults;
                 faults.full_at_write = static_cast<std::uint32_t>(k);
