@@ -147,7 +147,7 @@ protected:
     }
 
     // Saves pattern 1 under the name in the control block (Yes over a file,
-    // any key after a message), loads it into pattern 2, lists drives A to C.
+    // any key after a message), then loads it into pattern 2.
     void use_the_name() {
         type_later({key(scan::Y), key(scan::SPACE)});
         jump_of([&] { chroma::save_pattern_file(ctx(), 0); });
