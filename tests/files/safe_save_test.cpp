@@ -184,6 +184,22 @@ TEST_F(SafeSaveTest, WithEveryTemporaryNameTakenTheSaveIsRefusedAndNothingChange
     EXPECT_EQ(name_in_control_block(), "PIC     BSV");
 }
 
+// The host folder holds a second file whose name differs only in case, which
+// DOS never shows: the save puts nothing in its place, and keeps it.
+TEST_F(SafeSaveTest, AFileDosNeverShowedIsNotDeletedByASaveOverTheOneItShows) {
+    SKIP_WITHOUT_DELETE_AND_RENAME();
+    const Bytes UNSEEN(500, 0x75);
+    write_host("PIC.BSV", OLD_PICTURE);
+    write_host("pic.bsv", UNSEEN);
+
+    EXPECT_EQ(save(), Continuation::redraw_menu);
+
+    EXPECT_EQ(text_at({18, 15}, 33), " The Disk Directory is messed up.");
+    EXPECT_EQ(host_names(), (std::set<std::string>{"pic.bsv", "PIC.$$$"}));
+    EXPECT_EQ(read_host("pic.bsv"), UNSEEN);
+    EXPECT_EQ(read_host("PIC.$$$").size(), PICTURE_FILE_BYTES) << "the new picture, under its temporary name";
+}
+
 class DiscardedSaveTest : public SafeSaveTest {
 protected:
     // A block save over PIC.BLK begun, two records written, then given up.

@@ -421,7 +421,8 @@ INSTANTIATE_TEST_SUITE_P(
                       DeleteCase{{"A.PAT"}, "????????BSV", 0xFF, {"A.PAT"}},
                       DeleteCase{{"toolongname.bsv", "x.bsvx", "sp ace.bsv"}, "???????????", 0xFF,
                                  {"toolongname.bsv", "x.bsvx", "sp ace.bsv"}},
-                      DeleteCase{{"a.bsv", "A.BSV"}, "A       BSV", 0x00, {}}));
+                      // The one the search shows goes; the other was never shown, and is kept.
+                      DeleteCase{{"a.bsv", "A.BSV"}, "A       BSV", 0x00, {"a.bsv"}}));
 
 struct RenameCase {
     std::vector<std::string> files;  // host names; each holds its own name

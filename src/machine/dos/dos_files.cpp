@@ -304,8 +304,9 @@ std::uint8_t DosFiles::search_next(Memory& memory, FarAddr dta) {
 }
 
 // Every file whose name the block's name matches, '?' standing for any
-// character. Of host names that differ only in case, all go: the DOS name is
-// gone afterwards.
+// character. Of host names that differ only in case, only the one that stands
+// for the DOS name goes: the others were never the program's to see, and the
+// next of them stands for the name afterwards.
 std::uint8_t DosFiles::remove(Memory& memory, FarAddr at) {
     FcbView block(memory, at);
     auto drive = resolve_drive(block.byte(fcb::DRIVE));
@@ -313,7 +314,7 @@ std::uint8_t DosFiles::remove(Memory& memory, FarAddr at) {
     if (protected_drive(*drive)) return fcb_result::FAILED;
     FcbName pattern = dos_names::to_upper(block.name());
     bool removed_any = false;
-    for (const Entry& entry : every_entry(*drive)) {
+    for (const Entry& entry : list(*drive)) {
         if (!dos_names::matches(pattern, entry.name)) continue;
         std::uint32_t bytes = size_of(entry.path);
         std::error_code ec;
