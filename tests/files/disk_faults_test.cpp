@@ -150,19 +150,24 @@ TEST_F(DiskFaults, AFullDiskAtEveryRecordOfASaveSaysSoAndLeavesEveryFileAsItWas)
     for (const Disk& disk : DISKS) {
         for (const Save& save : saves(disk.replacing)) {
             for (int k = 1; k <= save.records; ++k) {
-                SCOPED_TRACE(testing::Message() << save.what << " " << disk.what << ", the disk full at record " << k);
-                lay_out(files_of(disk, save));
-                const FolderFiles before = files_in(folder);
-                machine::DiskFaults faults;
-                faults.full_at_write = static_cast<std::uint32_t>(k);
-                ScriptedProgram program(folder, save.all_keys(), faults);
+                // Told to fail at the k-th write, or given room for one byte less than k records.
+                for (const bool by_bytes : {false, true}) {
+                    SCOPED_TRACE(testing::Message() << save.what << " " << disk.what << ", the disk full at record " << k
+                                                    << (by_bytes ? " by its bytes" : ""));
+                    lay_out(files_of(disk, save));
+                    const FolderFiles before = files_in(folder);
+                    machine::DiskFaults faults;
+                    if (!by_bytes) faults.full_at_write = static_cast<std::uint32_t>(k);
+                    const std::vector<std::string> room{"--disk-space", "A=" + std::to_string(128 * k - 1)};
+                    ScriptedProgram program(folder, save.all_keys(), faults, by_bytes ? room : std::vector<std::string>{});
 
-                EXPECT_EQ(program.run().status(), 0);
+                    EXPECT_EQ(program.run().status(), 0);
 
-                EXPECT_EQ(program.row(18), DISK_FULL);
-                EXPECT_EQ(program.row(19), KEY_PROMPT);
-                EXPECT_EQ(files_in(folder), before) << "every file as it was, and no PIC.$$$ beside them";
-                if (HasFailure()) return;
+                    EXPECT_EQ(program.row(18), DISK_FULL);
+                    EXPECT_EQ(program.row(19), KEY_PROMPT);
+                    EXPECT_EQ(files_in(folder), before) << "every file as it was, and no PIC.$$$ beside them";
+                    if (HasFailure()) return;
+                }
             }
         }
     }
