@@ -46,7 +46,7 @@ Bytes counting_bytes(std::size_t size, std::uint8_t seed) {
     return bytes;
 }
 
-// A file of each type the program writes, and one of another kind, on drive A.
+// Drive A: a folder with a file of each type the program writes and one of another kind.
 class DiskFaults : public ::testing::Test {
 protected:
     DiskFaults() : folder(scratch.path() / "a") {}
@@ -56,10 +56,13 @@ protected:
     void lay_out(const std::vector<std::string>& names) {
         fs::remove_all(folder);
         fs::create_directories(folder);
+        std::vector<std::string> all = names;
+        all.insert(all.end(), {"KEEP.BSV", "KEEP.PAT", "KEEP.BLK", "KEEP.FNT", "NOTES.TXT"});
         std::uint8_t seed = 1;
-        for (const std::string& name : names) write(name, counting_bytes(300 + seed, seed)), ++seed;
-        for (const char* other : {"KEEP.BSV", "KEEP.PAT", "KEEP.BLK", "KEEP.FNT", "NOTES.TXT"})
-            write(other, counting_bytes(200 + seed, seed)), ++seed;
+        for (const std::string& name : all) {
+            write(name, counting_bytes(200 + seed, seed));
+            ++seed;
+        }
     }
     void write(const std::string& name, const Bytes& bytes) {
         std::ofstream(folder / name, std::ios::binary)
