@@ -46,7 +46,7 @@ std::vector<std::uint8_t> picture_file_bytes(const PictureFile& picture) {
 PictureFile picture_from_file_bytes(FileBytes bytes) {
     if (bytes.empty() || bytes[bsave::MARKER_AT] != bsave::MARKER)
         throw FileBytesError("not a picture file: it does not begin with BSAVE's marker byte 0xFD");
-    require_bytes(bytes, bsave::HEADER_BYTES + bsave::LENGTH, "a picture file");
+    require_bytes(bytes, bsave::FILE_BYTES_READ, "a picture file");
     PictureFile picture;
     std::memcpy(picture.image.data(), bytes.data() + bsave::HEADER_BYTES, picture.image.size());
     picture.background = background_from_file(picture.image[bsave::BACKGROUND_IN_IMAGE]);
@@ -68,7 +68,7 @@ BlockFile block_from_file_bytes(FileBytes bytes) {
     block.span_x = span_from_file(word_at(bytes, block_file::SPAN_X_AT), block_file::SPAN_X_MAXIMUM);
     block.span_y = span_from_file(word_at(bytes, block_file::SPAN_Y_AT), block_file::SPAN_Y_MAXIMUM);
     const std::size_t points = static_cast<std::size_t>(block.width()) * block.height();
-    require_bytes(bytes, block_file::HEADER_BYTES + (points + 1) / 2,
+    require_bytes(bytes, block_file::bytes_for(block.span_x, block.span_y),
                   "a block of " + std::to_string(block.width()) + " x " + std::to_string(block.height()) + " points");
     block.codes.resize(points);
     // Two nibbles to a byte, the first in the high half.

@@ -49,6 +49,8 @@ inline constexpr std::array<std::uint8_t, HEADER_BYTES> HEADER{
     static_cast<std::uint8_t>(LENGTH & 0xFF),  static_cast<std::uint8_t>(LENGTH >> 8),
 };
 static_assert(LENGTH_AT + 2 == HEADER_BYTES);
+// What a reader takes: the header and the image, not the filler to the record's end.
+inline constexpr std::uint32_t FILE_BYTES_READ = HEADER_BYTES + LENGTH;
 }  // namespace bsave
 
 // A pattern file: the 64 cells of one fill pattern, row by row.
@@ -63,6 +65,11 @@ inline constexpr std::uint16_t SPAN_Y_AT = 2;
 inline constexpr std::uint16_t HEADER_BYTES = 4;
 inline constexpr std::uint16_t SPAN_X_MAXIMUM = PICTURE_WIDTH - 1;
 inline constexpr std::uint16_t SPAN_Y_MAXIMUM = PICTURE_HEIGHT - 1;
+// The bytes a block of these spans takes: the header, then a nibble a point.
+constexpr std::uint32_t bytes_for(std::uint16_t span_x, std::uint16_t span_y) {
+    const std::uint32_t points = (std::uint32_t{span_x} + 1) * (std::uint32_t{span_y} + 1);
+    return HEADER_BYTES + (points + 1) / 2;
+}
 }  // namespace block_file
 
 // A font file's cells, as loaded, stay small enough to form a grid even when

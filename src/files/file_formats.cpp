@@ -61,6 +61,7 @@ void load_picture_file(Context& ctx) {
     EditorState& s = ctx.state;
     set_file_extension(ctx, PICTURE_EXTENSION);
     open_record_file(ctx);
+    require_file_bytes(ctx, bsave::FILE_BYTES_READ);
     set_video_mode(ctx);
     s.edit_screen_active = FLAG_ON;
     skip_bytes(ctx, bsave::HEADER_BYTES);
@@ -87,6 +88,7 @@ void load_form_file(Context& ctx) {
     if (s.form_buffer_segment == 0) return;
     set_file_extension(ctx, PICTURE_EXTENSION);
     open_record_file(ctx);
+    require_file_bytes(ctx, bsave::FILE_BYTES_READ);
     skip_bytes(ctx, bsave::HEADER_BYTES);
     read_bytes(ctx, {s.form_buffer_segment, 0}, bsave::LENGTH);
 }
@@ -94,6 +96,7 @@ void load_form_file(Context& ctx) {
 void load_font_file(Context& ctx) {
     set_file_extension(ctx, FONT_EXTENSION);
     open_record_file(ctx);
+    require_file_bytes(ctx, FONT_BYTES);
     read_bytes(ctx, code_area_address(ctx, layout::FONT_OFFSET), FONT_BYTES);
     Font& font = font_of(ctx);
     font.cell_width = cell_from_file(font.cell_width, FONT_CELL_WIDTH_MAXIMUM);
@@ -104,6 +107,7 @@ void load_pattern_file(Context& ctx, std::uint8_t slot) {
     FillPattern& pattern = pattern_slot(ctx.state, slot);
     set_file_extension(ctx, PATTERN_EXTENSION);
     open_record_file(ctx);
+    require_file_bytes(ctx, PATTERN_FILE_BYTES);
     read_bytes(ctx, field_address(ctx, pattern), PATTERN_FILE_BYTES);
     for (auto& row : pattern)
         for (std::uint8_t& cell : row) cell = colour_from_file(cell);
@@ -117,9 +121,18 @@ void save_pattern_file(Context& ctx, std::uint8_t slot) {
     close_written_file(ctx);
 }
 
+// The header is looked at where the open has put it, at the start of the
+// first record, and left there for read_block_header.
 void open_block_file(Context& ctx) {
+    const EditorState& s = ctx.state;
     set_file_extension(ctx, BLOCK_EXTENSION);
     open_record_file(ctx);
+    require_file_bytes(ctx, block_file::HEADER_BYTES);
+    auto word_at = [&](std::uint16_t at) {
+        return static_cast<std::uint16_t>(s.record_buffer[at] | (s.record_buffer[at + 1] << 8));
+    };
+    require_file_bytes(ctx, block_file::bytes_for(span_from_file(word_at(block_file::SPAN_X_AT), block_file::SPAN_X_MAXIMUM),
+                                             span_from_file(word_at(block_file::SPAN_Y_AT), block_file::SPAN_Y_MAXIMUM)));
 }
 
 void read_block_header(Context& ctx) {

@@ -109,8 +109,9 @@ bool use_current_name(Context& ctx) {
     const EditorState& s = ctx.state;
     clear_prompt_area(ctx);
     print_at(ctx, PROMPT_POSITION, PLAIN_ATTRIBUTE, CURRENT_NAME_PROMPT);
-    print_at(ctx, CURRENT_NAME_AT, NAME_ATTRIBUTE,
-             ScreenText(s.current_file_name.data(), s.current_file_name.size()));
+    // The name as typed, a '$' in it too: DOS names may hold one.
+    print_characters(ctx, CURRENT_NAME_AT, NAME_ATTRIBUTE,
+                     std::string_view(s.current_file_name.data(), s.current_file_name.size()));
     print_at(ctx, USE_NAME_AT, PLAIN_ATTRIBUTE, USE_NAME_QUESTION);
     const KeyChoice key = choose_key(ctx, USE_NAME_KEYS);
     if (key.index == ESC_INDEX) redraw_menu(ctx);

@@ -103,16 +103,29 @@ void put_new_file_in_place(Context& ctx) {
 }
 
 // The rename block of a save that replaces a file: the drive and the
-// temporary name first, then the name the new file is to take.
-void prepare_replacement(EditorState& s) {
+// temporary name first, then the name the new file is to take. The control
+// block names the file to write: the temporary name.
+void prepare_replacement(EditorState& s, const FileExtension& temporary) {
     s.rename_block.fill(0);
     s.rename_block[fcb_field::DRIVE] = s.file_control_block[fcb_field::DRIVE];
     const auto name = s.file_control_block.begin() + fcb_field::NAME;
     std::copy_n(name, fcb_field::NAME_LENGTH, s.rename_block.begin() + fcb_field::NAME);
-    std::copy(TEMPORARY_EXTENSION.begin(), TEMPORARY_EXTENSION.end(), s.rename_block.begin() + fcb_field::EXTENSION);
+    std::copy(temporary.begin(), temporary.end(), s.rename_block.begin() + fcb_field::EXTENSION);
     std::copy_n(name, fcb_field::NAME_LENGTH + fcb_field::EXTENSION_LENGTH, s.rename_block.begin() + fcb_field::NEW_NAME);
-    std::copy(TEMPORARY_EXTENSION.begin(), TEMPORARY_EXTENSION.end(), s.file_control_block.begin() + fcb_field::EXTENSION);
+    std::copy(temporary.begin(), temporary.end(), s.file_control_block.begin() + fcb_field::EXTENSION);
     s.replacing_file = FLAG_ON;
+}
+
+// The first temporary name that DOS cannot open, made ready for the
+// replacement; false when a file has every one of them.
+bool prepare_free_replacement(Context& ctx) {
+    EditorState& s = ctx.state;
+    for (const FileExtension& temporary : TEMPORARY_EXTENSIONS) {
+        give_up_replacement(s);
+        prepare_replacement(s, temporary);
+        if (platform::dos::open_file(ctx.pc, control_block(ctx)) != DOS_OK) return true;
+    }
+    return false;
 }
 
 }  // namespace
@@ -127,7 +140,10 @@ void create_record_file(Context& ctx) {
     if (platform::dos::open_file(ctx.pc, control_block(ctx)) == DOS_OK) {
         print_at(ctx, clear_prompt_area(ctx), PLAIN_ATTRIBUTE, ALREADY_EXISTS);
         if (!confirm_yes_no(ctx)) redraw_menu(ctx);
-        prepare_replacement(s);
+        if (!prepare_free_replacement(ctx)) {
+            give_up_replacement(s);
+            report_file_error(ctx, ERR_DIRECTORY_FULL);
+        }
     }
     if (platform::dos::create_file(ctx.pc, control_block(ctx)) != DOS_OK) {
         give_up_replacement(s);
@@ -143,6 +159,13 @@ void open_record_file(Context& ctx) {
     if (platform::dos::open_file(ctx.pc, control_block(ctx)) != DOS_OK) report_file_error(ctx, ERR_FILE_NOT_FOUND);
     start_of_file(s);
     read_next_record(ctx);
+}
+
+void require_file_bytes(Context& ctx, std::uint32_t bytes) {
+    const auto& block = ctx.state.file_control_block;
+    std::uint32_t size = 0;
+    for (std::uint16_t i = 4; i-- > 0;) size = (size << 8) | block[fcb_field::FILE_SIZE + i];
+    if (size < bytes) report_file_error(ctx, ERR_FILE_NOT_FOUND);
 }
 
 void read_bytes(Context& ctx, platform::FarPtr destination, std::uint16_t count) {

@@ -10,8 +10,8 @@
 // reading is never closed: the next open or create reuses the block.
 //
 // A save never empties the file it replaces before the new one is whole: the
-// new file is written beside it under the same name with the extension
-// TEMPORARY_EXTENSION, and only once it is closed is the old one deleted and
+// new file is written beside it under the same name with one of the
+// TEMPORARY_EXTENSIONS, and only once it is closed is the old one deleted and
 // the new one renamed into its place. A file of a new name is written under
 // that name. A save that fails deletes what it wrote, so a full disk costs
 // neither the old file nor leaves half a new one.
@@ -31,6 +31,7 @@ namespace fcb_field {
 inline constexpr std::uint16_t DRIVE = 0x00;  // 0 = default, 1 = A, ...
 inline constexpr std::uint16_t NAME = 0x01;   // 8 characters, blank-padded
 inline constexpr std::uint16_t EXTENSION = 0x09;
+inline constexpr std::uint16_t FILE_SIZE = 0x10;  // 32 bits, little-endian; DOS sets it on open
 inline constexpr std::uint16_t CURRENT_RECORD = 0x20;
 // The rename block: the new name and its extension after the old ones.
 inline constexpr std::uint16_t NEW_NAME = 0x11;
@@ -41,9 +42,15 @@ inline constexpr std::uint16_t EXTENSION_LENGTH = 3;
 
 using FileExtension = std::array<char, fcb_field::EXTENSION_LENGTH>;
 
-// No type of the program's has it, so the file being saved never takes the
-// name of one of the user's pictures, patterns, blocks or fonts.
-inline constexpr FileExtension TEMPORARY_EXTENSION{'$', '$', '$'};
+// The extensions the new file is written under while the one it replaces
+// stays: the first that no file of the name has on the disk. No type of the
+// program's has them, so the file being saved never takes the name of one of
+// the user's pictures, patterns, blocks or fonts, and a file of such a name
+// that another program left there is passed over, not written over.
+inline constexpr std::array<FileExtension, 11> TEMPORARY_EXTENSIONS{{
+    {'$', '$', '$'}, {'$', '$', '0'}, {'$', '$', '1'}, {'$', '$', '2'}, {'$', '$', '3'}, {'$', '$', '4'},
+    {'$', '$', '5'}, {'$', '$', '6'}, {'$', '$', '7'}, {'$', '$', '8'}, {'$', '$', '9'},
+}};
 
 // file_error_code: the error waiting to be shown.
 inline constexpr std::uint8_t ERR_NONE = 0;
@@ -69,11 +76,18 @@ void set_file_extension(Context& ctx, const FileExtension& extension);
 
 // For writing, under the name and extension in the block. A file of that name
 // that exists is replaced only after "File Already Exists! - " and a Yes; No
-// goes to redraw_menu. A create that fails reports ERR_DIRECTORY_FULL.
+// goes to redraw_menu. A create that fails, or a replacement that finds every
+// temporary name taken, reports ERR_DIRECTORY_FULL.
 void create_record_file(Context& ctx);
 // For reading: opens the file and reads its first record; a file that cannot
 // be opened reports ERR_FILE_NOT_FOUND.
 void open_record_file(Context& ctx);
+
+// The file just opened must hold `bytes` bytes, all that its reader takes:
+// one that stops short of its format reports ERR_FILE_NOT_FOUND before
+// anything is read from it, for no file of that type is there, and reading
+// on past its end would leave part of what it loads into as it was.
+void require_file_bytes(Context& ctx, std::uint32_t bytes);
 
 // `count` bytes of the file to `destination`, the next record read each time
 // the buffer is used up.

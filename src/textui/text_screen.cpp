@@ -67,8 +67,12 @@ void clear_field(Context& ctx, TextPos at, std::uint16_t count) {
 // The cursor is placed again before every character: the menu clock's tick
 // may print elsewhere between two of them.
 TextPos print_at(Context& ctx, TextPos at, std::uint8_t attribute, ScreenText text) {
+    return print_characters(ctx, at, attribute, shown_part(text));
+}
+
+TextPos print_characters(Context& ctx, TextPos at, std::uint8_t attribute, std::string_view characters) {
     TextPos position = at;
-    for (char character : shown_part(text)) {
+    for (char character : characters) {
         if (on_page(position)) {
             platform::bios_video::set_cursor(ctx.pc, {position.row, position.column});
             platform::bios_video::write_character(ctx.pc, static_cast<std::uint8_t>(character), attribute, 1);

@@ -55,6 +55,9 @@ void clear_field(Context& ctx, TextPos at, std::uint16_t count);
 // Prints the text cell by cell, wrapping from column 79 to column 0 of the next
 // row, and leaves the text cursor after it. Returns the position after the text.
 TextPos print_at(Context& ctx, TextPos at, std::uint8_t attribute, ScreenText text);
+// Prints every character of `characters` as print_at does, a '$' among them
+// too: for a field such as a file name, whose characters are the user's.
+TextPos print_characters(Context& ctx, TextPos at, std::uint8_t attribute, std::string_view characters);
 // Prints item `index` of the list as print_at does. An index at or past the end
 // of the list prints nothing, leaves the cursor alone and returns `at`.
 TextPos print_list_item(Context& ctx, TextPos at, std::uint8_t attribute, ScreenTextList list,

@@ -124,6 +124,23 @@ TEST_F(FileNameEntry, ATypedNameGivesItsDriveAndNameAndItsExtensionIsNotUsed) {
     EXPECT_EQ(shown_name(), "b:pic        ");
 }
 
+// A DOS name may hold a '$'; the current name shows it, and what follows it.
+TEST_F(FileNameEntry, ANameWithADollarSignIsShownWhole) {
+    type_at(10, {key(make_of('n'))});
+    auto typed = strokes_of("a");
+    typed.push_back(shifted(make_of('4')));
+    for (const Stroke& s : strokes_of("b")) typed.push_back(s);
+    typed.push_back(key(make::ENTER));
+    type_at(30, typed);
+    enter_file_name(ctx());
+    EXPECT_EQ(block_name(), "A$B     ");
+    std::string question;
+    look_at(5, [&] { question = text_at({18, 5}, 63); });
+    type_at(10, {key(make_of('y'))});
+    enter_file_name(ctx());
+    EXPECT_EQ(question, "Current File Name is : a$b               Use this Name (Y/N) ? ");
+}
+
 TEST_F(FileNameEntry, NamesWithWildcardsOrAMissingDriveAreRefusedAndThePreviousNameStays) {
     std::vector<std::string> errors;
     std::vector<std::string> names_meanwhile;

@@ -76,8 +76,11 @@ constexpr BlockSpans BLOCK_SPANS[] = {
 TEST_F(FileValuesTest, ABlocksSpansGoNoFurtherThanThePicture) {
     for (const BlockSpans& c : BLOCK_SPANS) {
         SCOPED_TRACE(std::to_string(c.span_x_in_file) + " x " + std::to_string(c.span_y_in_file));
-        next_file("BLK", {static_cast<std::uint8_t>(c.span_x_in_file), static_cast<std::uint8_t>(c.span_x_in_file >> 8),
-                          static_cast<std::uint8_t>(c.span_y_in_file), static_cast<std::uint8_t>(c.span_y_in_file >> 8)});
+        // Codes for every point of the block the spans come to, so that the file is a whole block.
+        Bytes file{static_cast<std::uint8_t>(c.span_x_in_file), static_cast<std::uint8_t>(c.span_x_in_file >> 8),
+                   static_cast<std::uint8_t>(c.span_y_in_file), static_cast<std::uint8_t>(c.span_y_in_file >> 8)};
+        file.resize(4 + ((c.span_x + 1u) * (c.span_y + 1u) + 1) / 2, 0x00);
+        next_file("BLK", file);
 
         chroma::open_block_file(ctx());
         chroma::read_block_header(ctx());

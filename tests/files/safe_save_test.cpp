@@ -150,6 +150,56 @@ TEST_F(SafeSaveTest, ARenameThatFailsOnceTheOldFileIsGoneKeepsTheNewOneUnderItsT
     EXPECT_EQ(read_host("PIC.$$$").size(), PICTURE_FILE_BYTES);
 }
 
+TEST_F(SafeSaveTest, AFileOfTheTemporaryNameIsPassedOverAndKeptWhetherTheSaveGoesThroughOrNot) {
+    SKIP_WITHOUT_DELETE_AND_RENAME();
+    const Bytes FOREIGN(300, 0x24);
+    for (const bool fails : {false, true}) {
+        SCOPED_TRACE(fails ? "the disk full at the third record" : "the save goes through");
+        for (const std::string& name : host_names()) std::filesystem::remove(folder / name);
+        write_host("PIC.BSV", OLD_PICTURE);
+        write_host("PIC.$$$", FOREIGN);
+        if (fails) refuse_dos_service(DOS_WRITE, 3, DISK_FULL);
+
+        EXPECT_EQ(save(), fails ? std::optional{Continuation::redraw_menu} : std::nullopt);
+
+        EXPECT_EQ(host_names(), (std::set<std::string>{"PIC.BSV", "PIC.$$$"}));
+        EXPECT_EQ(read_host("PIC.$$$"), FOREIGN);
+        EXPECT_EQ(read_host("PIC.BSV").size(), fails ? OLD_PICTURE.size() : PICTURE_FILE_BYTES);
+        stop_refusing();
+    }
+}
+
+TEST_F(SafeSaveTest, WithEveryTemporaryNameTakenTheSaveIsRefusedAndNothingChanges) {
+    write_host("PIC.BSV", OLD_PICTURE);
+    for (const chroma::FileExtension& temporary : chroma::TEMPORARY_EXTENSIONS)
+        write_host("PIC." + std::string(temporary.begin(), temporary.end()), Bytes{static_cast<std::uint8_t>(temporary[2])});
+    const std::set<std::string> names = host_names();
+
+    EXPECT_EQ(save(), Continuation::redraw_menu);
+
+    EXPECT_EQ(text_at({18, 15}, 28), " The Disk Directory is Full.");
+    EXPECT_EQ(host_names(), names);
+    EXPECT_EQ(read_host("PIC.BSV"), OLD_PICTURE);
+    EXPECT_EQ(read_host("PIC.$$9"), Bytes{'9'});
+    EXPECT_EQ(name_in_control_block(), "PIC     BSV");
+}
+
+// The host folder holds a second file whose name differs only in case, which
+// DOS never shows: the save puts nothing in its place, and keeps it.
+TEST_F(SafeSaveTest, AFileDosNeverShowedIsNotDeletedByASaveOverTheOneItShows) {
+    SKIP_WITHOUT_DELETE_AND_RENAME();
+    const Bytes UNSEEN(500, 0x75);
+    write_host("PIC.BSV", OLD_PICTURE);
+    write_host("pic.bsv", UNSEEN);
+
+    EXPECT_EQ(save(), Continuation::redraw_menu);
+
+    EXPECT_EQ(text_at({18, 15}, 33), " The Disk Directory is messed up.");
+    EXPECT_EQ(host_names(), (std::set<std::string>{"pic.bsv", "PIC.$$$"}));
+    EXPECT_EQ(read_host("pic.bsv"), UNSEEN);
+    EXPECT_EQ(read_host("PIC.$$$").size(), PICTURE_FILE_BYTES) << "the new picture, under its temporary name";
+}
+
 class DiscardedSaveTest : public SafeSaveTest {
 protected:
     // A block save over PIC.BLK begun, two records written, then given up.

@@ -421,7 +421,8 @@ INSTANTIATE_TEST_SUITE_P(
                       DeleteCase{{"A.PAT"}, "????????BSV", 0xFF, {"A.PAT"}},
                       DeleteCase{{"toolongname.bsv", "x.bsvx", "sp ace.bsv"}, "???????????", 0xFF,
                                  {"toolongname.bsv", "x.bsvx", "sp ace.bsv"}},
-                      DeleteCase{{"a.bsv", "A.BSV"}, "A       BSV", 0x00, {}}));
+                      // The one the search shows goes; the other was never shown, and is kept.
+                      DeleteCase{{"a.bsv", "A.BSV"}, "A       BSV", 0x00, {"a.bsv"}}));
 
 struct RenameCase {
     std::vector<std::string> files;  // host names; each holds its own name
@@ -737,3 +738,158 @@ INSTANTIATE_TEST_SUITE_P(
                       ParseCase{"\r", 0x00, 0x00, 0, "           ", 0}));
 
 }  // namespace
+
+// --- faults the drives can be set to meet ---
+
+namespace {
+
+class DosFaults : public DosFiles {
+protected:
+    void set_faults(const machine::DiskFaults& faults) { pc.dos().set_disk_faults(faults); }
+    // Creates the file and writes `count` records; the result of each write.
+    std::vector<int> write_records(const std::string& name11, int count) {
+        set_fcb(0, name11);
+        EXPECT_EQ(fcb_call(CREATE), 0x00) << name11;
+        std::vector<int> results;
+        for (int i = 0; i < count; ++i) {
+            set_dta(record(static_cast<std::uint8_t>(i)));
+            results.push_back(fcb_call(WRITE));
+        }
+        return results;
+    }
+    Bytes records(int count) {
+        Bytes bytes;
+        for (int i = 0; i < count; ++i) {
+            Bytes r = record(static_cast<std::uint8_t>(i));
+            bytes.insert(bytes.end(), r.begin(), r.end());
+        }
+        return bytes;
+    }
+};
+
+}  // namespace
+
+TEST_F(DosFaults, ADiskFullAtTheKthWriteRefusesItAndEveryWriteAfter) {
+    for (std::uint32_t k = 1; k <= 4; ++k) {
+        SCOPED_TRACE(k);
+        machine::DiskFaults faults;
+        faults.full_at_write = k;
+        set_faults(faults);
+
+        std::vector<int> results = write_records("FULL    DAT", 5);
+
+        std::vector<int> expected(5, 0x01);
+        std::fill_n(expected.begin(), k - 1, 0x00);
+        EXPECT_EQ(results, expected);
+        EXPECT_EQ(fcb_call(CLOSE), 0x00);
+        EXPECT_EQ(read_host("FULL.DAT"), records(static_cast<int>(k - 1))) << "nothing of the refused records";
+    }
+}
+
+TEST_F(DosFaults, AWriteProtectedDriveIsReadButNothingOnItChanges) {
+    write_host_text("KEEP.TXT", "kept");
+    set_fcb(0, "OPEN    TXT");
+    ASSERT_EQ(fcb_call(CREATE), 0x00);  // open for writing before the disk is protected
+    machine::DiskFaults faults;
+    faults.write_protected[0] = true;
+    set_faults(faults);
+
+    set_dta(record(1));
+    EXPECT_EQ(fcb_call(WRITE), 0x01) << "a write on a block opened before";
+    set_fcb(0, "NEW     TXT");
+    EXPECT_EQ(fcb_call(CREATE), 0xFF);
+    set_fcb(0, "KEEP    TXT");
+    EXPECT_EQ(fcb_call(CREATE), 0xFF) << "not emptied";
+    EXPECT_EQ(remove(0, "KEEP    TXT"), 0xFF);
+    EXPECT_EQ(rename(0, "KEEP    TXT", "MOVED   TXT"), 0xFF);
+    set_fcb(0, "KEEP    TXT");
+    ASSERT_EQ(fcb_call(OPEN), 0x00);
+    fill_dta(0xEE);
+    EXPECT_EQ(fcb_call(READ), 0x03) << "read as ever";
+    EXPECT_EQ(dta(4), (Bytes{'k', 'e', 'p', 't'}));
+    set_fcb(0, "????????TXT");
+    EXPECT_EQ(fcb_call(SEARCH_FIRST), 0x00);
+
+    EXPECT_EQ(host_files(), (std::map<std::string, std::string>{{"KEEP.TXT", "kept"}, {"OPEN.TXT", ""}}));
+    fs::create_directories(folder / "b");
+    set_fcb(2, "OTHER   TXT");
+    EXPECT_EQ(fcb_call(CREATE), 0x00) << "drive B is not protected";
+}
+
+TEST_F(DosFaults, AFileThatVanishesAfterARecordIsReadReadsNoMore) {
+    write_host("GOING.DAT", records(3));
+    machine::DiskFaults faults;
+    faults.vanish_after_read = 2;
+    set_faults(faults);
+    set_fcb(0, "GOING   DAT");
+    ASSERT_EQ(fcb_call(OPEN), 0x00);
+
+    std::vector<int> results;
+    std::vector<Bytes> read;
+    for (int i = 0; i < 3; ++i) {
+        fill_dta(0xEE);
+        results.push_back(fcb_call(READ));
+        read.push_back(dta());
+    }
+
+    EXPECT_EQ(results, (std::vector<int>{0x00, 0x00, 0x01}));
+    EXPECT_EQ(read[0], record(0));
+    EXPECT_EQ(read[1], record(1));
+    EXPECT_EQ(read[2], Bytes(128, 0)) << "the end of a file that is gone";
+    EXPECT_TRUE(host_names().empty());
+    set_fcb(0, "GOING   DAT");
+    EXPECT_EQ(fcb_call(OPEN), 0xFF);
+}
+
+// --- links in a drive's folder ---
+
+TEST_F(DosFiles, LinksToFilesAndFoldersOutsideAreNeitherListedNorOpened) {
+    fs::create_directories(root / "outside");
+    { std::ofstream(root / "outside" / "SECRET.BSV") << "outside"; }
+    fs::create_symlink(root / "outside" / "SECRET.BSV", folder / "LINK.BSV");
+    fs::create_directory_symlink(root / "outside", folder / "DIR.BSV");
+    fs::create_symlink(root / "outside" / "NEW.BSV", folder / "DANGLING.BSV");
+    write_host_text("REAL.BSV", "real");
+
+    set_fcb(0, "????????BSV");
+    std::vector<std::string> listed;
+    for (std::uint8_t result = fcb_call(SEARCH_FIRST); result == 0x00; result = dos(SEARCH_NEXT).al())
+        listed.push_back(found_name());
+    EXPECT_EQ(listed, (std::vector<std::string>{"REAL    BSV"}));
+
+    for (const std::string name : {"LINK    BSV", "DIR     BSV", "DANGLINGBSV"}) {
+        SCOPED_TRACE(name);
+        set_fcb(0, name);
+        EXPECT_EQ(fcb_call(OPEN), 0xFF);
+        set_fcb(0, name);
+        EXPECT_EQ(fcb_call(CREATE), 0xFF) << "not made through the link";
+        EXPECT_EQ(remove(0, name), 0xFF);
+        EXPECT_EQ(rename(0, name, "OTHER   BSV"), 0xFF);
+        EXPECT_EQ(rename(0, "REAL    BSV", name), 0xFF) << "no rename onto the link";
+    }
+    EXPECT_EQ(remove(0, "????????BSV"), 0x00) << "the one real file goes";
+    EXPECT_EQ(host_names(), (std::set<std::string>{"LINK.BSV", "DIR.BSV", "DANGLING.BSV"}));
+    EXPECT_FALSE(fs::exists(root / "outside" / "NEW.BSV"));
+    std::ifstream kept(root / "outside" / "SECRET.BSV");
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "outside");
+}
+
+// Someone puts a link where the file was after a program opened it: its
+// reads and writes do not go through the link.
+TEST_F(DosFiles, ALinkPutInPlaceOfAnOpenFileIsNotFollowed) {
+    { std::ofstream(root / "SECRET.DAT") << std::string(300, 's'); }
+    write_host("SWAP.DAT", record(1));
+    set_fcb(0, "SWAP    DAT");
+    ASSERT_EQ(fcb_call(OPEN), 0x00);
+    fs::remove(folder / "SWAP.DAT");
+    fs::create_symlink(root / "SECRET.DAT", folder / "SWAP.DAT");
+
+    fill_dta(0xEE);
+    EXPECT_EQ(fcb_call(READ), 0x01);
+    EXPECT_EQ(dta(), Bytes(128, 0)) << "nothing of the file outside";
+    set_dta(record(2));
+    EXPECT_EQ(fcb_call(WRITE), 0x01);
+    EXPECT_EQ(fs::file_size(root / "SECRET.DAT"), 300u);
+    std::ifstream kept(root / "SECRET.DAT");
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), std::string(300, 's'));
+}

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "files/file_formats.h"
 #include "input/cursor.h"
 #include "raster/brush.h"
@@ -49,6 +51,8 @@ protected:
                     static_cast<std::uint8_t>(span_y), static_cast<std::uint8_t>(span_y >> 8)};
         for (std::size_t i = 0; i < codes.size(); i += 2)
             bytes.push_back(static_cast<std::uint8_t>(codes[i] << 4 | (i + 1 < codes.size() ? codes[i + 1] : 0)));
+        // Codes not given are 0, so that the file holds the whole block.
+        bytes.resize(std::max<std::size_t>(bytes.size(), 4 + ((span_x + 1u) * (span_y + 1u) + 1) / 2), 0);
         bytes.resize(128 * ((bytes.size() + 127) / 128), 0);
         write_host("BLOCK.BLK", bytes);
         open_block_file(ctx());

@@ -52,6 +52,8 @@ std::uint16_t Dos::arena_end() const {
     return static_cast<std::uint16_t>(end);
 }
 
+void Dos::set_disk_faults(const DiskFaults& faults) { files_->set_faults(faults); }
+
 std::vector<ArenaBlock> Dos::arena() const { return arena_->blocks(); }
 
 void Dos::set_date_time(const DateTime& at) {

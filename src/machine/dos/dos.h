@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "machine/dos/dos_faults.h"
 #include "machine/machine.h"
 
 namespace machine {
@@ -85,6 +86,9 @@ public:
     // that DOS could not hold is a std::invalid_argument.
     void set_date_time(const DateTime& at);
     DateTime date_time() const;
+
+    // The faults its drives meet from now on (none at boot).
+    void set_disk_faults(const DiskFaults& faults);
 
     std::vector<ArenaBlock> arena() const;
     std::uint16_t current_psp() const { return current_psp_; }

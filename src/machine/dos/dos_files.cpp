@@ -1,11 +1,15 @@
 #include "machine/dos/dos_files.h"
 
 #include <algorithm>
-#include <chrono>
+#include <cerrno>
+#include <cstdio>
 #include <ctime>
-#include <fstream>
 #include <limits>
 #include <system_error>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "machine/dos/dos_fcb.h"
 
@@ -31,33 +35,104 @@ DosStamp stamp_of(const std::tm& t) {
             static_cast<std::uint16_t>((t.tm_hour << 11) | (t.tm_min << 5) | (t.tm_sec / 2))};
 }
 
-DosStamp modification_stamp(const fs::path& path) {
-    std::error_code ec;
-    auto written = fs::last_write_time(path, ec);
-    if (ec) return {};
-    auto on_system_clock = std::chrono::time_point_cast<std::chrono::system_clock::duration>(
-        std::chrono::file_clock::to_sys(written));
-    std::time_t seconds = std::chrono::system_clock::to_time_t(on_system_clock);
+DosStamp stamp_of_seconds(std::time_t seconds) {
     std::tm local{};
     if (localtime_r(&seconds, &local) == nullptr) return {};
     return stamp_of(local);
 }
 
+// What the folder's entry itself is, a link not followed.
+std::optional<struct stat> entry_status(const fs::path& path) {
+    struct stat status {};
+    if (::lstat(path.c_str(), &status) != 0) return std::nullopt;
+    return status;
+}
+
+DosStamp modification_stamp(const fs::path& path) {
+    auto status = entry_status(path);
+    if (!status || !S_ISREG(status->st_mode)) return {};
+    return stamp_of_seconds(status->st_mtime);
+}
+
+std::uint32_t clamped_size(std::uint64_t size) {
+    return static_cast<std::uint32_t>(std::min<std::uint64_t>(size, std::numeric_limits<std::uint32_t>::max()));
+}
+
 std::uint32_t size_of(const fs::path& path) {
-    std::error_code ec;
-    std::uintmax_t size = fs::file_size(path, ec);
-    if (ec) return 0;
-    return static_cast<std::uint32_t>(std::min<std::uintmax_t>(size, std::numeric_limits<std::uint32_t>::max()));
+    auto status = entry_status(path);
+    if (!status || !S_ISREG(status->st_mode)) return 0;
+    return clamped_size(static_cast<std::uint64_t>(status->st_size));
 }
 
-bool is_plain_file(const fs::path& path) {
-    std::error_code ec;
-    return fs::is_regular_file(fs::symlink_status(path, ec));
-}
+bool something_exists(const fs::path& path) { return entry_status(path).has_value(); }
 
-bool something_exists(const fs::path& path) {
+// A host file as the virtual DOS opens it: never through a link in the last
+// place of its path (the folder's own path is the user's), and only a regular
+// file; a name that has become anything else since the search does not open.
+// Non-blocking, so that a pipe put under the name cannot hold the PC up.
+class HostFile {
+public:
+    HostFile(const fs::path& path, int flags) : fd_(::open(path.c_str(), flags | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK, 0666)) {
+        struct stat status {};
+        if (fd_ >= 0 && (::fstat(fd_, &status) != 0 || !S_ISREG(status.st_mode))) close();
+    }
+    ~HostFile() { close(); }
+    HostFile(const HostFile&) = delete;
+    HostFile& operator=(const HostFile&) = delete;
+
+    explicit operator bool() const { return fd_ >= 0; }
+
+    std::uint32_t size() const {
+        struct stat status {};
+        if (fd_ < 0 || ::fstat(fd_, &status) != 0) return 0;
+        return clamped_size(static_cast<std::uint64_t>(status.st_size));
+    }
+
+    std::size_t read_at(std::uint64_t position, char* into, std::size_t count) const {
+        std::size_t got = 0;
+        while (fd_ >= 0 && got < count) {
+            ssize_t n = ::pread(fd_, into + got, count - got, static_cast<off_t>(position + got));
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) break;
+            got += static_cast<std::size_t>(n);
+        }
+        return got;
+    }
+
+    bool write_at(std::uint64_t position, const char* from, std::size_t count) const {
+        std::size_t put = 0;
+        while (fd_ >= 0 && put < count) {
+            ssize_t n = ::pwrite(fd_, from + put, count - put, static_cast<off_t>(position + put));
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) return false;
+            put += static_cast<std::size_t>(n);
+        }
+        return put == count;
+    }
+
+    // False when the host reports that what was written did not reach the file.
+    bool close() {
+        if (fd_ < 0) return false;
+        const int result = ::close(fd_);
+        fd_ = -1;
+        return result == 0;
+    }
+
+private:
+    int fd_;
+};
+
+// A rename never puts a file in place of another, not even of one that came
+// between the check for a free name and the rename.
+bool rename_without_replacing(const fs::path& from, const fs::path& to) {
+#ifdef RENAME_NOREPLACE
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
+    if (errno != EINVAL && errno != ENOSYS) return false;
+#endif
+    if (something_exists(to)) return false;
     std::error_code ec;
-    return fs::exists(fs::symlink_status(path, ec));
+    fs::rename(from, to, ec);
+    return !ec;
 }
 
 std::uint16_t record_size(FcbView& block) {
@@ -117,24 +192,26 @@ std::uint8_t DosFiles::open(Memory& memory, FarAddr at) {
 std::uint8_t DosFiles::create(Memory& memory, FarAddr at) {
     FcbView block(memory, at);
     auto drive = resolve_drive(block.byte(fcb::DRIVE));
-    if (!drive) return fcb_result::FAILED;
+    if (!drive || protected_drive(*drive)) return fcb_result::FAILED;
     FcbName name = dos_names::to_upper(block.name());
     if (!dos_names::is_valid(name)) return fcb_result::FAILED;
 
     fs::path path;
     std::uint32_t emptied = 0;
+    int flags = O_WRONLY;
     if (auto existing = find(*drive, name)) {
         path = existing->path;
         emptied = size_of(path);
+        flags |= O_TRUNC;
     } else {
-        path = *drives_[*drive - 1] / dos_names::to_host_name(name);
         // A folder, a link or anything else already under that name is not overwritten.
-        if (something_exists(path)) return fcb_result::FAILED;
+        path = *drives_[*drive - 1] / dos_names::to_host_name(name);
+        flags |= O_CREAT | O_EXCL;
     }
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.close();
+    HostFile out(path, flags);
+    const bool created = out && out.close();
     give_back(*drive, emptied - std::min(emptied, size_of(path)));
-    if (!out) return fcb_result::FAILED;
+    if (!created) return fcb_result::FAILED;
     return attach(memory, at, *drive, path);
 }
 
@@ -153,14 +230,13 @@ std::uint8_t DosFiles::read_sequential(Memory& memory, FarAddr at, FarAddr dta) 
     if (wraps_segment(dta, size)) return fcb_result::SEGMENT_WRAP;
 
     std::vector<char> record(size, 0);
-    std::streamsize got = 0;
+    std::size_t got = 0;
     if (const OpenFile* file = opened(memory, at)) {
-        std::uint64_t position = record_position(block, size);
-        std::ifstream in(file->path, std::ios::binary);
-        if (in && position < size_of(file->path)) {
-            in.seekg(static_cast<std::streamoff>(position));
-            in.read(record.data(), size);
-            got = in.gcount();
+        if (HostFile in(file->path, O_RDONLY); in) got = in.read_at(record_position(block, size), record.data(), size);
+        if (faults_.vanish_after_read && ++reads_since_faults_ == *faults_.vanish_after_read) {
+            const std::uint32_t bytes = size_of(file->path);
+            std::error_code ec;
+            if (fs::remove(file->path, ec)) give_back(file->drive, bytes);
         }
     }
     for (std::uint32_t i = 0; i < size; ++i) memory.write8(byte_of(dta, i), static_cast<std::uint8_t>(record[i]));
@@ -174,24 +250,26 @@ std::uint8_t DosFiles::write_sequential(Memory& memory, FarAddr at, FarAddr dta)
     std::uint16_t size = record_size(block);
     if (wraps_segment(dta, size)) return fcb_result::SEGMENT_WRAP;
     const OpenFile* file = opened(memory, at);
-    if (file == nullptr || !is_plain_file(file->path)) return fcb_result::DISK_FULL;
+    if (file == nullptr) return fcb_result::DISK_FULL;
+    if (faults_.full_at_write && ++writes_since_faults_ >= *faults_.full_at_write) return fcb_result::DISK_FULL;
+    if (protected_drive(file->drive)) return fcb_result::DISK_FULL;
+    HostFile out(file->path, O_WRONLY);
+    if (!out) return fcb_result::DISK_FULL;
     std::uint64_t end = record_position(block, size) + size;
     if (end > std::numeric_limits<std::uint32_t>::max()) return fcb_result::DISK_FULL;
     // A record past the end takes the bytes between too, as a disk hands out
     // its space for them.
-    const std::uint32_t before = size_of(file->path);
+    const std::uint32_t before = out.size();
     if (!takes(file->drive, end > before ? end - before : 0)) return fcb_result::DISK_FULL;
 
     std::vector<char> record(size);
     for (std::uint32_t i = 0; i < size; ++i) record[i] = static_cast<char>(memory.read8(byte_of(dta, i)));
-    std::fstream out(file->path, std::ios::binary | std::ios::in | std::ios::out);
-    out.seekp(static_cast<std::streamoff>(end - size));
-    out.write(record.data(), size);
-    out.close();
+    const bool written = out.write_at(end - size, record.data(), size);
     // What the host took counts, even of a write it did not finish.
-    const std::uint32_t after = size_of(file->path);
+    const std::uint32_t after = out.size();
+    const bool closed = out.close();
     if (after > before) spend(file->drive, after - before);
-    if (!out) return fcb_result::DISK_FULL;
+    if (!written || !closed) return fcb_result::DISK_FULL;
 
     block.set_dword(fcb::FILE_SIZE, std::max(block.dword(fcb::FILE_SIZE), static_cast<std::uint32_t>(end)));
     advance_record(block);
@@ -226,15 +304,17 @@ std::uint8_t DosFiles::search_next(Memory& memory, FarAddr dta) {
 }
 
 // Every file whose name the block's name matches, '?' standing for any
-// character. Of host names that differ only in case, all go: the DOS name is
-// gone afterwards.
+// character. Of host names that differ only in case, only the one that stands
+// for the DOS name goes: the others were never the program's to see, and the
+// next of them stands for the name afterwards.
 std::uint8_t DosFiles::remove(Memory& memory, FarAddr at) {
     FcbView block(memory, at);
     auto drive = resolve_drive(block.byte(fcb::DRIVE));
     if (!drive) return fcb_result::FAILED;
+    if (protected_drive(*drive)) return fcb_result::FAILED;
     FcbName pattern = dos_names::to_upper(block.name());
     bool removed_any = false;
-    for (const Entry& entry : every_entry(*drive)) {
+    for (const Entry& entry : list(*drive)) {
         if (!dos_names::matches(pattern, entry.name)) continue;
         std::uint32_t bytes = size_of(entry.path);
         std::error_code ec;
@@ -251,7 +331,7 @@ std::uint8_t DosFiles::remove(Memory& memory, FarAddr at) {
 std::uint8_t DosFiles::rename(Memory& memory, FarAddr at) {
     FcbView block(memory, at);
     auto drive = resolve_drive(block.byte(fcb::DRIVE));
-    if (!drive) return fcb_result::FAILED;
+    if (!drive || protected_drive(*drive)) return fcb_result::FAILED;
     FcbName old_pattern = dos_names::to_upper(block.name(fcb::rename_block::OLD_NAME));
     FcbName new_pattern = dos_names::to_upper(block.name(fcb::rename_block::NEW_NAME));
 
@@ -277,9 +357,7 @@ std::uint8_t DosFiles::rename(Memory& memory, FarAddr at) {
     if (moves.empty()) return fcb_result::FAILED;
 
     for (const Move& move : moves) {
-        std::error_code ec;
-        fs::rename(move.from, move.to, ec);
-        if (ec) return fcb_result::FAILED;
+        if (!rename_without_replacing(move.from, move.to)) return fcb_result::FAILED;
         // A block open on the file goes on reading and writing it under its new name.
         for (auto& item : open_files_)
             if (item.second.path == move.from) item.second.path = move.to;
@@ -314,6 +392,12 @@ std::optional<DiskGeometry> DosFiles::geometry(std::uint8_t fcb_drive) const {
         return static_cast<std::uint16_t>(std::min(bytes / (SECTOR * sectors), MOST_CLUSTERS));
     };
     return DiskGeometry{sectors, clusters(free), static_cast<std::uint16_t>(SECTOR), clusters(total)};
+}
+
+void DosFiles::set_faults(const DiskFaults& faults) {
+    faults_ = faults;
+    writes_since_faults_ = 0;
+    reads_since_faults_ = 0;
 }
 
 std::optional<std::uint8_t> DosFiles::resolve_drive(std::uint8_t fcb_drive) const {

@@ -9,6 +9,11 @@
 // makes a file longer counts against them, and emptying or deleting a file
 // gives its bytes back; a record that does not fit is a full disk. The count
 // is kept in bytes: the clusters a real disk hands out are not modelled.
+//
+// A link in a drive's folder is never followed: the search does not list it,
+// and every open of a host file refuses a link in the last place of its path,
+// so a link put in place of a file after the search found it is refused too.
+// Faults set with set_faults (dos_faults.h) are met as a disk would bring them.
 
 #include <array>
 #include <cstdint>
@@ -17,6 +22,7 @@
 #include <optional>
 #include <vector>
 
+#include "machine/dos/dos_faults.h"
 #include "machine/dos/dos_names.h"
 #include "machine/memory.h"
 #include "machine/types.h"
@@ -67,6 +73,9 @@ public:
     // Nothing for a drive that is not mapped. Drive 0 = the default, 1 = A.
     std::optional<DiskGeometry> geometry(std::uint8_t drive) const;
 
+    // From now on; the counts of writes and reads start afresh.
+    void set_faults(const DiskFaults& faults);
+
 private:
     struct Entry {
         dos_names::FcbName name;
@@ -93,6 +102,7 @@ private:
     bool takes(std::uint8_t drive, std::uint64_t bytes) const;
     void spend(std::uint8_t drive, std::uint64_t bytes);
     void give_back(std::uint8_t drive, std::uint64_t bytes);
+    bool protected_drive(std::uint8_t drive) const { return faults_.write_protected[drive - 1]; }
 
     Drives drives_;
     DiskSpace free_bytes_;        // what each limited drive can still take
@@ -101,6 +111,9 @@ private:
     std::map<std::uint16_t, OpenFile> open_files_;  // by the handle kept in the block
     std::uint16_t next_handle_ = 1;
     std::optional<Search> search_;
+    DiskFaults faults_;
+    std::uint32_t writes_since_faults_ = 0;
+    std::uint32_t reads_since_faults_ = 0;
 };
 
 }  // namespace machine
