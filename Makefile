@@ -35,8 +35,15 @@ test-sanitize: deps
 	  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	  ctest --output-on-failure -j $(JOBS)
 
+# The benchmark programs, then the window's key-to-screen latency on a virtual
+# X server (skipped where there is none to start).
 bench: build
 	@for b in $(BUILD_DIR)/bench/*; do [ -x "$$b" ] && "$$b"; done
+	@if command -v xvfb-run >/dev/null 2>&1 && command -v xdotool >/dev/null 2>&1; then \
+	  ./tools/measure-latency $(BUILD_DIR)/chromatoscribe; \
+	else \
+	  echo "bench: key-to-screen latency skipped: Xvfb (xvfb-run) or xdotool is not installed (tools/install-deps)"; \
+	fi
 
 clean:
 	rm -rf $(BUILD_DIR) $(SANITIZE_DIR)
