@@ -67,8 +67,8 @@ public:
         full_ = true;
     }
     std::uint8_t read_data() const { return data_; }
-    // The number of the code port 0x60 holds.
-    KeyNumber number() const { return number_; }
+    // The number of the code port 0x60 holds, until it is accepted.
+    KeyNumber number() const { return full_ ? number_ : NO_KEY_NUMBER; }
     // The number of the code port 0x60 holds if this is its first read, else none.
     KeyNumber note_read() { return std::exchange(read_, true) ? NO_KEY_NUMBER : number_; }
     std::uint8_t read_port_b() const { return port_b_; }

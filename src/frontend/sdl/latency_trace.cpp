@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <fstream>
 #include <system_error>
 
 #include "frontend/sdl/keyboard_mapping.h"
@@ -80,6 +81,7 @@ void LatencyTrace::key_reached(const machine::Machine& machine, machine::KeyNumb
                                machine::Ticks now) {
     Key* key = find(number);
     if (key == nullptr) return;  // a code of the macro's, not the window's
+    if (key->progress == Progress::done) return;
     switch (stage) {
     case machine::KeyStage::read:
         if (!key->read) key->read = now;

@@ -19,14 +19,12 @@
 // on the screen: "none". A run that ends first leaves "-".
 //
 // The lines are kept and written when the run ends (the window closed, the
-// program ended). A taken key's time is its read when the BIOS made no
-// keystroke of it.
+// program ended).
 
 #include <SDL.h>
 
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -38,7 +36,7 @@
 
 namespace frontend {
 
-// The trace file cannot be created; the text says which and why.
+// The trace file cannot be created or written; the text says which and why.
 class TraceFileError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
@@ -46,7 +44,8 @@ public:
 
 class LatencyTrace {
 public:
-    // Creates the file (empty until the run ends); throws TraceFileError.
+    // Makes sure the file can be created, leaving one that is there as it is
+    // until the run ends; throws TraceFileError.
     explicit LatencyTrace(const std::filesystem::path& file);
     // A file this trace created and never wrote is removed again.
     ~LatencyTrace();

@@ -111,7 +111,6 @@ int run_in(WindowDisplay& display, Script script, const Options& options,
     return status;
 }
 
-
 }  // namespace
 
 int run_window(const Options& options, const std::vector<platform::ProgramDefinition>& programs) {
