@@ -70,6 +70,12 @@ TEST(Options, PictureIsScaledSharpUnlessNearestIsAsked) {
     EXPECT_EQ(parse_command_line({"--filter=sharp"}).filter, frontend::PictureFilter::sharp);
 }
 
+TEST(Options, TheWindowsKeysAreTracedIntoTheFileGiven) {
+    EXPECT_FALSE(parse_command_line({}).trace_latency);
+    EXPECT_EQ(parse_command_line({"--trace-latency", "keys.txt"}).trace_latency, std::filesystem::path("keys.txt"));
+    EXPECT_EQ(parse_command_line({"--trace-latency=keys.txt"}).trace_latency, std::filesystem::path("keys.txt"));
+}
+
 TEST(Options, BadCommandLinesAreUsageErrors) {
     const std::vector<std::vector<std::string>> bad = {
         {"--frobnicate"},
@@ -83,6 +89,8 @@ TEST(Options, BadCommandLinesAreUsageErrors) {
         {"--scale", "9"},
         {"--filter", "blur"},
         {"--filter"},
+        {"--trace-latency"},
+        {"--trace-latency", "trace.txt", "--headless"},
         {"--disk-space"},
         {"--disk-space", "A"},
         {"--disk-space", "A="},
