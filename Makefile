@@ -42,8 +42,15 @@ PREFIX ?= /usr/local
 install: build
 	@DESTDIR="$(if $(DESTDIR),$(abspath $(DESTDIR)))" cmake --install $(BUILD_DIR) --prefix "$(PREFIX)"
 
+# The benchmark programs, then the window's key-to-screen latency on a virtual
+# X server (skipped where there is none to start).
 bench: build
 	@for b in $(BUILD_DIR)/bench/*; do [ -x "$$b" ] && "$$b"; done
+	@if command -v xvfb-run >/dev/null 2>&1 && command -v xdotool >/dev/null 2>&1; then \
+	  ./tools/measure-latency $(BUILD_DIR)/chromatoscribe; \
+	else \
+	  echo "bench: key-to-screen latency skipped: Xvfb (xvfb-run) or xdotool is not installed (tools/install-deps)"; \
+	fi
 
 # The README's pictures of the screens, made again from doc/screens/*.script
 # by the headless runner; a test fails when the committed ones are stale.

@@ -153,12 +153,16 @@ Options parse_command_line(const std::vector<std::string>& arguments) {
             options.memory_kb = static_cast<std::uint16_t>(whole_number(name, in.value_of(name, inline_value), 64, 640));
         else if (name == "--scale") options.scale = whole_number(name, in.value_of(name, inline_value), 1, 8);
         else if (name == "--filter") options.filter = filter_named(in.value_of(name, inline_value));
+        else if (name == "--trace-latency") options.trace_latency = in.value_of(name, inline_value);
         else throw UsageError("unknown option " + name);
     }
     if (options.device_block) {
         if (options.device_given) throw UsageError("options --device and --device-config cannot be used together");
         options.device = device_chosen_by(*options.device_block);
     }
+    // A headless run has no window to present frames in, nor keys of a person's.
+    if (options.trace_latency && options.headless)
+        throw UsageError("option --trace-latency traces the keys of the window; it cannot be used with --headless");
     for (std::size_t i = 0; i < tail_words.size(); ++i) options.tail += (i ? " " : "") + tail_words[i];
     if (options.tail.size() > MAX_TAIL)
         throw UsageError("the command tail is " + std::to_string(options.tail.size()) + " characters long; DOS keeps " +
@@ -207,6 +211,9 @@ std::string usage_text() {
            "  --fullscreen             start the window full screen\n"
            "  --filter sharp|nearest   how the picture is scaled: evenly high rows, soft by a pixel where\n"
            "                           they meet (sharp, the default), or exact pixels (nearest)\n"
+           "  --trace-latency FILE     in the window, a line per key in FILE: when it arrived, when the\n"
+           "                           program took it, when the first frame showing its effect was\n"
+           "                           presented (microseconds from the start; written when the run ends)\n"
            "  --help                   this text\n"
            "  --version                the program's name and version\n"
            "  --                       what follows is the command tail, even if it starts with --\n";

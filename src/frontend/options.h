@@ -41,6 +41,8 @@ struct Options {
     std::optional<int> scale;
     bool fullscreen = false;
     PictureFilter filter = PictureFilter::sharp;
+    // The window's keys: when each arrived, was taken and showed (frontend/sdl/latency_trace.h).
+    std::optional<std::filesystem::path> trace_latency;
     std::string tail;
 };
 
@@ -52,7 +54,7 @@ public:
 // Throws UsageError for an unknown option, a missing or bad argument, a drive
 // folder that does not exist, a disk space for a drive that is not mapped, a
 // device block file that cannot be read or is not 20 bytes long, or a tail
-// longer than DOS keeps.
+// longer than DOS keeps, or --trace-latency with --headless.
 Options parse_command_line(const std::vector<std::string>& arguments);
 
 std::string usage_text();

@@ -9,6 +9,13 @@ namespace machine {
 
 class Machine;
 
+// How far a key code the host sent the keyboard has gone into the foreground.
+enum class KeyStage {
+    read,    // read from port 0x60 for the first time (a keyboard interrupt has it)
+    stored,  // the BIOS made a keystroke of it and put it in its buffer
+    taken,   // that keystroke taken from the buffer (INT 16h)
+};
+
 // What the foreground waits for while the machine idles.
 struct Wait {
     enum class Kind {
@@ -39,6 +46,10 @@ public:
 
     // The PC speaker's bell (a teletype BEL, a full key buffer).
     virtual void bell() {}
+
+    // The code numbered `number` (Keyboard::press, release) has reached this
+    // stage, now. For a host that follows its keys; the foreground is not told.
+    virtual void key_reached(Machine&, KeyNumber, KeyStage) {}
 };
 
 }  // namespace machine

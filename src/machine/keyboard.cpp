@@ -2,29 +2,34 @@
 
 namespace machine {
 
-void Keyboard::press(std::uint8_t make_code, Ticks now) {
+KeyNumber Keyboard::press(std::uint8_t make_code, Ticks now) {
     make_code &= 0x7F;
     down_[make_code] = true;
-    output_.push_back(make_code);
     repeating_ = make_code;
     next_repeat_ = now + TYPEMATIC_DELAY;
+    return send(make_code);
 }
 
-void Keyboard::release(std::uint8_t make_code, Ticks) {
+KeyNumber Keyboard::release(std::uint8_t make_code, Ticks) {
     make_code &= 0x7F;
     down_[make_code] = false;
-    output_.push_back(static_cast<std::uint8_t>(make_code | 0x80));
     if (repeating_ == make_code) {
         repeating_ = 0;
         next_repeat_ = TICKS_NEVER;
     }
+    return send(static_cast<std::uint8_t>(make_code | 0x80));
+}
+
+KeyNumber Keyboard::send(std::uint8_t code) {
+    output_.push_back({code, ++last_number_});
+    return last_number_;
 }
 
 void Keyboard::advance(Ticks now) {
     while (repeating_ != 0 && next_repeat_ <= now) {
         // The keyboard's own buffer holds 16 codes; repeats that find it full
         // while nobody takes them are lost.
-        if (output_.size() < OUTPUT_BUFFER_CODES) output_.push_back(repeating_);
+        if (output_.size() < OUTPUT_BUFFER_CODES) output_.push_back({repeating_, NO_KEY_NUMBER});
         next_repeat_ += TYPEMATIC_INTERVAL;
     }
 }
@@ -32,7 +37,7 @@ void Keyboard::advance(Ticks now) {
 Ticks Keyboard::next_event() const { return repeating_ != 0 ? next_repeat_ : TICKS_NEVER; }
 
 std::uint8_t Keyboard::take_output() {
-    std::uint8_t code = output_.front();
+    std::uint8_t code = output_.front().code;
     output_.pop_front();
     return code;
 }

@@ -89,7 +89,9 @@ std::uint8_t Machine::in(std::uint16_t p) {
     service();
     switch (p) {
     case port::PIC_MASK: return pic_.mask();
-    case port::KEYBOARD_DATA: return keyboard_controller_.read_data();
+    case port::KEYBOARD_DATA:
+        if (KeyNumber number = keyboard_controller_.note_read()) host_.key_reached(*this, number, KeyStage::read);
+        return keyboard_controller_.read_data();
     case port::KEYBOARD_PORT_B: return keyboard_controller_.read_port_b();
     case port::GAME_PORT: return game_port_.read();
     case port::CRTC_INDEX: return cga_.read_index();
@@ -128,7 +130,8 @@ void Machine::advance_devices(Ticks now) {
     }
     keyboard_.advance(now);
     if (keyboard_controller_.accepting() && keyboard_.has_output()) {
-        keyboard_controller_.latch(keyboard_.take_output());
+        KeyNumber number = keyboard_.next_output_number();
+        keyboard_controller_.latch(keyboard_.take_output(), number);
         pic_.request(IRQ_KEYBOARD);
     }
 }

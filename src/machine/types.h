@@ -33,6 +33,12 @@ struct FarAddr {
     constexpr bool operator==(const FarAddr&) const = default;
 };
 
+// The number the keyboard gives each code the host sends it (a key going down
+// or up), counting from 1, so that a host can follow the code on its way into
+// the foreground; 0 for the keyboard's own typematic repeats.
+using KeyNumber = std::uint32_t;
+inline constexpr KeyNumber NO_KEY_NUMBER = 0;
+
 inline constexpr std::uint32_t paragraph_bytes(std::uint16_t paragraphs) {
     return std::uint32_t{paragraphs} * 16;
 }

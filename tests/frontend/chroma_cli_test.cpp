@@ -166,6 +166,11 @@ TEST(ChromaCli, BadScriptLinesAndOptionsAreRefusedWithStatusTwo) {
     EXPECT_NE(message.find("bad.script:2: unknown key 'Hyper'"), std::string::npos) << message;
     EXPECT_EQ(run("--headless --drive"), 2);
     EXPECT_EQ(run("--headless --script no-such.script"), 2);
+    // The trace follows the window's keys into the frames it presents.
+    EXPECT_EQ(run("--headless --trace-latency trace.txt"), 2);
+    std::ifstream refused(scratch_folder() / "err.txt");
+    std::getline(refused, message);
+    EXPECT_EQ(message, "chromatoscribe: option --trace-latency traces the keys of the window; it cannot be used with --headless");
 }
 
 TEST(ChromaCli, VersionPrintsTheNameAndVersionAndRunsNothing) {

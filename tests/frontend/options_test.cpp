@@ -77,6 +77,12 @@ TEST(Options, VersionNamesTheProgramAndTheProjectsVersion) {
     EXPECT_NE(frontend::usage_text().find("  --version "), std::string::npos);
 }
 
+TEST(Options, TheWindowsKeysAreTracedIntoTheFileGiven) {
+    EXPECT_FALSE(parse_command_line({}).trace_latency);
+    EXPECT_EQ(parse_command_line({"--trace-latency", "keys.txt"}).trace_latency, std::filesystem::path("keys.txt"));
+    EXPECT_EQ(parse_command_line({"--trace-latency=keys.txt"}).trace_latency, std::filesystem::path("keys.txt"));
+}
+
 TEST(Options, BadCommandLinesAreUsageErrors) {
     const std::vector<std::vector<std::string>> bad = {
         {"--frobnicate"},
@@ -90,6 +96,8 @@ TEST(Options, BadCommandLinesAreUsageErrors) {
         {"--scale", "9"},
         {"--filter", "blur"},
         {"--filter"},
+        {"--trace-latency"},
+        {"--trace-latency", "trace.txt", "--headless"},
         {"--disk-space"},
         {"--disk-space", "A"},
         {"--disk-space", "A="},

@@ -2,7 +2,8 @@
 // with a script and the command line's snapshots it shows what a headless run
 // of the same script shows (the same pixels, the same frame buffer bytes);
 // full screen it shows the picture; it fits the screen whatever the scale;
-// and without a display to open it on it says so.
+// keys typed on the virtual server's keyboard are traced to the frames that
+// show them; and without a display to open it on it says so.
 
 #include <gtest/gtest.h>
 
@@ -234,6 +235,143 @@ TEST_F(WindowRunTest, WindowFitsTheScreenWhateverTheScale) {
         EXPECT_EQ(seen->x, (SCREEN_WIDTH - c.width) / 2) << "--scale " << c.scale << ": not centred";
         EXPECT_EQ(seen->y, (SCREEN_HEIGHT - c.height) / 2) << "--scale " << c.scale << ": not centred";
     }
+}
+
+// A line of --trace-latency's file: times in microseconds, none where the file has "-".
+struct TracedKey {
+    int number = 0;
+    std::string event, key, code, presented;
+    std::optional<std::int64_t> arrived, read, taken, settled;
+};
+
+std::optional<std::int64_t> time_in(const std::string& word) {
+    if (word.empty() || word.find_first_not_of("0123456789") != std::string::npos) return std::nullopt;
+    return std::stoll(word);
+}
+
+std::vector<TracedKey> traced_keys(const std::vector<std::string>& lines) {
+    std::vector<TracedKey> keys;
+    for (std::size_t i = 1; i < lines.size(); ++i) {
+        std::istringstream words(lines[i]);
+        TracedKey k;
+        std::string arrived, read, taken, settled, rest;
+        words >> k.number >> k.event >> k.key >> k.code >> arrived >> read >> taken >> settled >> k.presented;
+        EXPECT_TRUE(words && !(words >> rest)) << "not nine columns: " << lines[i];
+        k.arrived = time_in(arrived);
+        k.read = time_in(read);
+        k.taken = time_in(taken);
+        k.settled = time_in(settled);
+        keys.push_back(k);
+    }
+    return keys;
+}
+
+std::vector<std::string> lines_of(const fs::path& file) {
+    std::istringstream in(file_text(file));
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+// xdotool, on the test's X server.
+bool xdotool(const std::string& display, const std::string& arguments) {
+    std::string command = "env DISPLAY=" + display + " xdotool " + arguments + " >/dev/null 2>&1";
+    int status = std::system(command.c_str());
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+TEST_F(WindowRunTest, KeysTypedOnTheEditScreenAreTracedToTheFramesThatShowThem) {
+    if (!window_tests::program_installed("xdotool")) GTEST_SKIP() << "xdotool is not installed";
+    std::ofstream(root_ / "window" / "script.txt") << "wait 3500ms\ntype +\nwait 120s\n";
+    RunningWindow window(root_ / "window", display_->name(), {"--script", "script.txt", "--trace-latency", "trace.txt"});
+    // The banner is on the graphics screen too: the edit screen is the one after the menu.
+    unsigned long id = 0;
+    auto title_says = [&](const char* place) {
+        return eventually(window, [&] {
+            auto ours = our_window();
+            if (!ours) return false;
+            id = ours->id;
+            return window_tests::text_property(display_->name(), id, "WM_NAME") == std::string("Chromatoscribe - ") + place;
+        });
+    };
+    ASSERT_TRUE(title_says("menu")) << file_text(root_ / "window" / "output.txt");
+    ASSERT_TRUE(title_says("edit screen")) << file_text(root_ / "window" / "output.txt");
+
+    // Pressed and let go, a fifth of a second apart: the cursor moves, the palette changes.
+    const std::vector<std::string> edit_keys{"Right", "Down", "Left", "Up", "minus", "Right"};
+    std::string typed;
+    for (const std::string& key : edit_keys) typed += ' ' + key;
+    ASSERT_TRUE(xdotool(display_->name(), "windowfocus --sync " + std::to_string(id) + " key --delay 200" + typed));
+    // To the menu, End, Yes: the program ends and the trace is written.
+    ASSERT_TRUE(xdotool(display_->name(), "key plus"));
+    ASSERT_TRUE(title_says("menu")) << file_text(root_ / "window" / "output.txt");
+    ASSERT_TRUE(xdotool(display_->name(), "key --delay 300 Escape y"));
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(RUN_TIMEOUT_SECONDS);
+    while (window.running() && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(LOOK_INTERVAL);
+    ASSERT_FALSE(window.running()) << "the run did not end; the title: "
+                                   << window_tests::text_property(display_->name(), id, "WM_NAME");
+
+    std::vector<std::string> lines = lines_of(root_ / "window" / "trace.txt");
+    ASSERT_FALSE(lines.empty()) << file_text(root_ / "window" / "output.txt");
+    EXPECT_EQ(lines[0], "number event key code arrived_us read_us taken_us settled_us presented_us");
+    std::vector<TracedKey> keys = traced_keys(lines);
+    // Each key goes down and comes up; plus is Shift and =.
+    ASSERT_GE(keys.size(), 2 * edit_keys.size() + 4);
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+        const TracedKey& k = keys[i];
+        EXPECT_EQ(k.number, static_cast<int>(i + 1));
+        EXPECT_TRUE(k.event == "down" || k.event == "up") << lines[i + 1];
+        EXPECT_TRUE(k.code.size() == 2 && k.code.find_first_not_of("0123456789ABCDEF") == std::string::npos) << lines[i + 1];
+        ASSERT_TRUE(k.arrived) << lines[i + 1];
+        // In order, as far as the key got before the run ended.
+        if (k.read) {
+            EXPECT_LE(*k.arrived, *k.read) << lines[i + 1];
+        }
+        if (k.taken) {
+            EXPECT_LE(*k.read, *k.taken) << lines[i + 1];
+        }
+        if (k.settled) {
+            EXPECT_LE(*k.taken, *k.settled) << lines[i + 1];
+        }
+        if (auto presented = time_in(k.presented)) {
+            ASSERT_TRUE(k.settled) << lines[i + 1];
+            EXPECT_GT(*presented, *k.taken) << "shown before it was taken: " << lines[i + 1];
+        } else if (k.presented != "none") {
+            EXPECT_EQ(k.presented, "-") << lines[i + 1];
+        }
+    }
+    // The edit screen's keys were all taken, and every direction key going
+    // down moved the cursor. The frame that shows a pass's work is presented
+    // within that pass's pause, so before the edit loop takes the next
+    // keystroke from the buffer.
+    const std::size_t on_edit_screen = 2 * edit_keys.size();
+    for (std::size_t i = 0; i < on_edit_screen; ++i) {
+        const TracedKey& k = keys[i];
+        ASSERT_TRUE(k.settled) << lines[i + 1];
+        auto presented = time_in(k.presented);
+        if (k.event == "down" && k.key != "-") {
+            EXPECT_TRUE(presented) << "no move shown: " << lines[i + 1];
+        }
+        if (!presented) continue;
+        for (std::size_t j = 0; j < on_edit_screen; ++j) {
+            bool a_later_pass_took_it = keys[j].event == "down" && *keys[j].taken > *k.settled;
+            if (a_later_pass_took_it) {
+                EXPECT_LT(*presented, *keys[j].taken) << lines[i + 1] << " shown after the next pass took " << lines[j + 1];
+            }
+        }
+    }
+}
+
+TEST(WindowWithoutDisplay, ATraceFileThatCannotBeCreatedStopsTheRunFirst) {
+    fs::path output = fs::temp_directory_path() / ("chroma-bad-trace-" + std::to_string(getpid()) + ".txt");
+    std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER " + quoted(CHROMATOSCRIBE_BINARY) +
+                          " --trace-latency /no-such-folder/trace.txt >" + quoted(output.string()) + " 2>&1";
+    int status = std::system(command.c_str());
+    std::string text = file_text(output);
+    fs::remove(output);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 2);
+    EXPECT_EQ(text, "chromatoscribe: cannot create the latency trace '/no-such-folder/trace.txt': No such file or directory\n");
 }
 
 TEST(WindowWithoutDisplay, SaysSoAndPointsToTheHeadlessRun) {

@@ -13,7 +13,7 @@ bool text_mode(std::uint8_t mode) { return !(mode & machine::cga_mode::GRAPHICS)
 
 }  // namespace
 
-void PictureRefresh::update(const machine::Machine& machine, WindowDisplay& display, machine::Ticks now, bool at_prompt) {
+bool PictureRefresh::update(const machine::Machine& machine, WindowDisplay& display, machine::Ticks now, bool at_prompt) {
     read_adapter(machine, now, current_);
     bool text = text_mode(current_.mode);
     display.show_place_in_title(at_prompt ? "prompt" : text ? "menu" : "edit screen");
@@ -21,15 +21,16 @@ void PictureRefresh::update(const machine::Machine& machine, WindowDisplay& disp
 
     if (anything_shown_ && current_ == shown_) {
         next_update_ = blink;
-        return;
+        return false;
     }
     if (anything_shown_ && now < last_frame_at_ + FRAME_INTERVAL) {
         next_update_ = std::min(blink, last_frame_at_ + FRAME_INTERVAL);
-        return;
+        return false;
     }
     machine::Frame frame = machine::render_frame(machine.memory(), machine.cga(), current_.blink);
     // A turn of the blink counters changes nothing when nothing blinks and the cursor is off.
-    if (!anything_shown_ || frame.pixels != frame_.pixels) {
+    bool changed = !anything_shown_ || frame.pixels != frame_.pixels;
+    if (changed) {
         display.show(frame);
         frame_ = std::move(frame);
         last_frame_at_ = now;
@@ -37,6 +38,7 @@ void PictureRefresh::update(const machine::Machine& machine, WindowDisplay& disp
     shown_ = current_;
     anything_shown_ = true;
     next_update_ = blink;
+    return changed;
 }
 
 void PictureRefresh::read_adapter(const machine::Machine& machine, machine::Ticks now, AdapterState& state) const {

@@ -18,8 +18,8 @@ public:
     // Shows the adapter's picture at time `now` if it changed and a frame is due;
     // names the place in the title: the prompt while the virtual DOS's command
     // prompt (or a program run from it) has the machine, otherwise the
-    // editor's, where the text mode is the menu.
-    void update(const machine::Machine& machine, WindowDisplay& display, machine::Ticks now, bool at_prompt = false);
+    // editor's, where the text mode is the menu. Returns whether it showed a new frame.
+    bool update(const machine::Machine& machine, WindowDisplay& display, machine::Ticks now, bool at_prompt = false);
 
     // When `update` should run again to keep the window current, without any
     // further change: a change held back, or the next blink in text mode.

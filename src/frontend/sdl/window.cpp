@@ -11,6 +11,7 @@
 #include <string>
 
 #include "frontend/sdl/bell_sound.h"
+#include "frontend/sdl/latency_trace.h"
 #include "frontend/sdl/pointing_devices.h"
 #include "frontend/sdl/window_display.h"
 #include "frontend/sdl/window_events.h"
@@ -97,15 +98,17 @@ private:
 };
 
 int run_in(WindowDisplay& display, Script script, const Options& options,
-           const std::vector<platform::ProgramDefinition>& programs) {
+           const std::vector<platform::ProgramDefinition>& programs, LatencyTrace* trace) {
     BellSound bell;
     PointingDevices pointing(options.device);
     WindowEvents events(display, pointing);
-    WindowHost host(std::move(script), display, events, bell, environment_says_yes(EXIT_WHEN_SCRIPT_DONE));
+    WindowHost host(std::move(script), display, events, bell, environment_says_yes(EXIT_WHEN_SCRIPT_DONE), trace);
     Session session(host, options, programs);
     host.attach(session);
     pointing.plug_into(session.machine());
-    return run_to_end(session);
+    int status = run_to_end(session);
+    if (trace) trace->write();
+    return status;
 }
 
 }  // namespace
@@ -113,6 +116,13 @@ int run_in(WindowDisplay& display, Script script, const Options& options,
 int run_window(const Options& options, const std::vector<platform::ProgramDefinition>& programs) {
     std::optional<Script> script = script_for(options);
     if (!script) return 2;
+    std::optional<LatencyTrace> trace;
+    try {
+        if (options.trace_latency) trace.emplace(*options.trace_latency);
+    } catch (const TraceFileError& e) {
+        std::cerr << "chromatoscribe: " << e.what() << '\n';
+        return 2;
+    }
     if (auto why = missing_desktop()) return no_display(*why);
     SdlVideo sdl;
     if (!sdl.started()) return no_display(SDL_GetError());
@@ -121,7 +131,7 @@ int run_window(const Options& options, const std::vector<platform::ProgramDefini
         return no_display(nowhere_to_draw(driver));
     try {
         WindowDisplay display(options);
-        return run_in(display, std::move(*script), options, programs);
+        return run_in(display, std::move(*script), options, programs, trace ? &*trace : nullptr);
     } catch (const DisplayError& e) {
         return no_display(e.what());
     }

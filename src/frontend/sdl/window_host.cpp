@@ -8,9 +8,9 @@
 namespace frontend {
 
 WindowHost::WindowHost(Script script, WindowDisplay& display, WindowEvents& events, BellSound& bell,
-                       bool end_when_script_done)
+                       bool end_when_script_done, LatencyTrace* trace)
     : player_(std::move(script)), display_(display), events_(events), bell_(bell),
-      end_when_script_done_(end_when_script_done) {}
+      end_when_script_done_(end_when_script_done), trace_(trace) {}
 
 machine::Ticks WindowHost::now() const {
     auto elapsed = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start_);
@@ -28,7 +28,7 @@ void WindowHost::poll(machine::Machine& machine) {
     if (session_) player_.deliver_due_input(*session_, t);
     if (t >= next_refresh_check_) {
         next_refresh_check_ = t + PictureRefresh::FRAME_INTERVAL;
-        refresh_.update(machine, display_, t, session_ && session_->at_prompt());
+        refresh(machine, t);
     }
 }
 
@@ -41,16 +41,36 @@ void WindowHost::idle(machine::Machine& machine, machine::Ticks deadline, const 
     // A test's run ends as a headless one does.
     machine::Ticks end_check = end_when_script_done_ ? player_.check_end_of_run(t, wait) : machine::TICKS_NEVER;
     machine::Ticks wake = std::min({deadline, player_.time_of_next(), end_check});
-    refresh_.update(machine, display_, t, session_ && session_->at_prompt());
+    refresh(machine, t);
     next_refresh_check_ = t + PictureRefresh::FRAME_INTERVAL;
+    // The foreground is done with what it was doing (a pass of a loop that
+    // used a key ended); told after the frame, so that the trace's own look at
+    // the picture does not hold the frame back.
+    if (trace_ && wait.kind != machine::Wait::Kind::interrupt) trace_->settled(machine, t);
     wake = std::min(wake, refresh_.next_update());
     bell_.close_when_quiet();
     wait_for_event_until(machine, wake);
 }
 
+void WindowHost::key_reached(machine::Machine& machine, machine::KeyNumber number, machine::KeyStage stage) {
+    if (trace_) trace_->key_reached(machine, number, stage, now());
+}
+
+void WindowHost::refresh(machine::Machine& machine, machine::Ticks t) {
+    bool presented = refresh_.update(machine, display_, t, session_ && session_->at_prompt());
+    if (presented && trace_) trace_->frame_presented(machine, now());
+}
+
+void WindowHost::handle(const SDL_Event& event, machine::Machine& machine) {
+    machine::KeyNumber last_before = machine.keyboard().last_number();
+    events_.handle(event, machine);
+    if (trace_ && (event.type == SDL_KEYDOWN || event.type == SDL_KEYUP))
+        trace_->keys_sent(event.key, machine.keyboard(), last_before, now());
+}
+
 void WindowHost::handle_pending_events(machine::Machine& machine) {
     SDL_Event event;
-    while (SDL_PollEvent(&event)) events_.handle(event, machine);
+    while (SDL_PollEvent(&event)) handle(event, machine);
 }
 
 void WindowHost::wait_for_event_until(machine::Machine& machine, machine::Ticks wake) {
@@ -59,7 +79,7 @@ void WindowHost::wait_for_event_until(machine::Machine& machine, machine::Ticks 
         // Rounded up, so the wait does not end just short of the deadline and come back for a sliver.
         std::int64_t ms = (machine::microseconds_from_ticks(wake - t) + 999) / 1000;
         SDL_Event event;
-        if (SDL_WaitEventTimeout(&event, static_cast<int>(std::min<std::int64_t>(ms, INT_MAX)))) events_.handle(event, machine);
+        if (SDL_WaitEventTimeout(&event, static_cast<int>(std::min<std::int64_t>(ms, INT_MAX)))) handle(event, machine);
     }
     handle_pending_events(machine);
     next_event_check_ = now() + EVENT_CHECK_INTERVAL;

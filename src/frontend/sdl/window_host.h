@@ -10,6 +10,7 @@
 
 #include "frontend/script_player.h"
 #include "frontend/sdl/bell_sound.h"
+#include "frontend/sdl/latency_trace.h"
 #include "frontend/sdl/picture_refresh.h"
 #include "frontend/sdl/window_display.h"
 #include "frontend/sdl/window_events.h"
@@ -20,8 +21,10 @@ namespace frontend {
 class WindowHost : public machine::Host {
 public:
     // With `end_when_script_done` the run ends as a headless run ends once the
-    // script is used up (for tests of the window; see window.cpp).
-    WindowHost(Script script, WindowDisplay& display, WindowEvents& events, BellSound& bell, bool end_when_script_done);
+    // script is used up (for tests of the window; see window.cpp). With a
+    // trace, the window's keys are followed into it.
+    WindowHost(Script script, WindowDisplay& display, WindowEvents& events, BellSound& bell, bool end_when_script_done,
+               LatencyTrace* trace = nullptr);
 
     // The session whose machine this host runs; the macro's events go to it.
     void attach(Session& session) { session_ = &session; }
@@ -30,12 +33,15 @@ public:
     void poll(machine::Machine& machine) override;
     void idle(machine::Machine& machine, machine::Ticks deadline, const machine::Wait& wait) override;
     void bell() override { bell_.ring(); }
+    void key_reached(machine::Machine& machine, machine::KeyNumber number, machine::KeyStage stage) override;
 
     // How often a busy machine looks for the person's input.
     static constexpr machine::Ticks EVENT_CHECK_INTERVAL = machine::ticks_from_milliseconds(4);
 
 private:
+    void handle(const SDL_Event& event, machine::Machine& machine);
     void handle_pending_events(machine::Machine& machine);
+    void refresh(machine::Machine& machine, machine::Ticks t);
     void wait_for_event_until(machine::Machine& machine, machine::Ticks wake);
 
     std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
@@ -45,6 +51,7 @@ private:
     BellSound& bell_;
     bool end_when_script_done_;
     Session* session_ = nullptr;
+    LatencyTrace* trace_;
     PictureRefresh refresh_;
     machine::Ticks next_event_check_ = 0;
     machine::Ticks next_refresh_check_ = 0;

@@ -3,6 +3,8 @@
 #include "machine/bios/bios_data.h"
 #include "machine/bios/scan_codes.h"
 
+#include <utility>
+
 namespace machine {
 
 namespace {
@@ -38,6 +40,8 @@ std::optional<std::uint8_t> lock_bit_of(std::uint8_t make_code) {
     default: return std::nullopt;
     }
 }
+
+std::size_t slot_index(std::uint16_t slot) { return (slot - bios_data::KEYBOARD_BUFFER) / 2u; }
 
 std::uint16_t next_slot(std::uint16_t slot) {
     slot = static_cast<std::uint16_t>(slot + 2);
@@ -78,8 +82,10 @@ std::vector<std::uint16_t> BiosKeyboard::queued() const {
 // handler that read it already and chains here finds the same code.
 void BiosKeyboard::on_keyboard_interrupt() {
     std::uint8_t code = machine_.in(port::KEYBOARD_DATA);
+    handling_ = machine_.keyboard_controller().number();
     accept_key();
     handle_scan_code(code);
+    handling_ = NO_KEY_NUMBER;
     machine_.out(port::PIC_COMMAND, END_OF_INTERRUPT);
 }
 
@@ -184,6 +190,7 @@ void BiosKeyboard::finish_keypad_entry() {
 void BiosKeyboard::ctrl_break() {
     set_data_word(bios_data::KEYBOARD_HEAD, bios_data::KEYBOARD_BUFFER);
     set_data_word(bios_data::KEYBOARD_TAIL, bios_data::KEYBOARD_BUFFER);
+    forget_numbers();
     set_data_byte(BREAK_FLAG, BREAK_PRESSED);
     machine_.interrupt(CTRL_BREAK_VECTOR);
     store(CTRL_BREAK_KEYSTROKE);
@@ -220,12 +227,16 @@ void BiosKeyboard::store(std::uint16_t keystroke) {
     }
     set_data_word(tail, keystroke);
     set_data_word(bios_data::KEYBOARD_TAIL, next);
+    slot_numbers_[slot_index(tail)] = handling_;
+    if (handling_ != NO_KEY_NUMBER) machine_.host().key_reached(machine_, handling_, KeyStage::stored);
 }
 
 std::uint16_t BiosKeyboard::take() {
     std::uint16_t head = data_word(bios_data::KEYBOARD_HEAD);
     std::uint16_t keystroke = data_word(head);
     set_data_word(bios_data::KEYBOARD_HEAD, next_slot(head));
+    KeyNumber number = std::exchange(slot_numbers_[slot_index(head)], NO_KEY_NUMBER);
+    if (number != NO_KEY_NUMBER) machine_.host().key_reached(machine_, number, KeyStage::taken);
     return keystroke;
 }
 

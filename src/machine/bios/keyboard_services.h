@@ -7,6 +7,7 @@
 // character); AH=1 reports one without taking it (ZF=1: none waiting, else
 // ZF=0 and AX the keystroke); AH=2 returns the shift flags in AL.
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -48,6 +49,7 @@ private:
 
     void store(std::uint16_t keystroke);
     std::uint16_t take();
+    void forget_numbers() { slot_numbers_.fill(NO_KEY_NUMBER); }
 
     std::uint8_t data_byte(std::uint16_t offset) const;
     void set_data_byte(std::uint16_t offset, std::uint8_t value);
@@ -58,6 +60,10 @@ private:
     void set_data_word(std::uint16_t offset, std::uint16_t value);
 
     Machine& machine_;
+    // For the host that follows its keys: the number of the code being handled,
+    // and of the code each slot's keystroke was made of.
+    KeyNumber handling_ = NO_KEY_NUMBER;
+    std::array<KeyNumber, 16> slot_numbers_{};
 };
 
 }  // namespace machine

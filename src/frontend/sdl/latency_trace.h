@@ -1,0 +1,104 @@
+#pragma once
+// --trace-latency FILE: how long each key the window hands the PC's keyboard
+// takes to show on the screen. For each key going down or up, one line: when
+// it arrived (the window took it from the window system), when the
+// foreground first read its code from port 0x60, when it took the keystroke
+// the BIOS made of it from the buffer, when the foreground next settled
+// after taking it (paused, or waited for a key: the pass that used the key
+// was done), and when the window presented the first frame that showed its
+// effect.
+//
+// The foreground takes a key when it takes its keystroke from the BIOS's
+// buffer, or, for a code the BIOS makes no keystroke of (a release, a shift
+// key, a code a handler swallows), when it reads the code from port 0x60.
+// The key's effect is what the foreground changes in the picture from that
+// moment on: the frame that shows it is the first frame presented afterwards
+// whose picture differs from the picture at that moment (the adapter's own
+// blinking aside), provided the picture still differs once the foreground has
+// settled. A key after which the settled picture is the same changed nothing
+// on the screen: "none". A run that ends first leaves "-".
+//
+// The lines are kept and written when the run ends (the window closed, the
+// program ended).
+
+#include <SDL.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "machine/display/cga_renderer.h"
+#include "machine/host.h"
+#include "machine/machine.h"
+
+namespace frontend {
+
+// The trace file cannot be created or written; the text says which and why.
+class TraceFileError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+class LatencyTrace {
+public:
+    // Makes sure the file can be created, leaving one that is there as it is
+    // until the run ends; throws TraceFileError.
+    explicit LatencyTrace(const std::filesystem::path& file);
+    // A file this trace created and never wrote is removed again.
+    ~LatencyTrace();
+    LatencyTrace(const LatencyTrace&) = delete;
+    LatencyTrace& operator=(const LatencyTrace&) = delete;
+
+    // The window handed the keyboard the codes numbered after `last_before`
+    // for this key event, now.
+    void keys_sent(const SDL_KeyboardEvent& event, const machine::Keyboard& keyboard, machine::KeyNumber last_before,
+                   machine::Ticks now);
+    void key_reached(const machine::Machine& machine, machine::KeyNumber number, machine::KeyStage stage,
+                     machine::Ticks now);
+    // The foreground paused or began to wait for a key at `since`; frames
+    // presented since then are known already.
+    void settled(const machine::Machine& machine, machine::Ticks since);
+    // The window presented a new frame of the adapter's picture as it stands now.
+    void frame_presented(const machine::Machine& machine, machine::Ticks now);
+
+    // Writes the header and a line per key, numbered from 1; throws TraceFileError when the writing fails.
+    void write();
+
+    static constexpr const char* HEADER = "number event key code arrived_us read_us taken_us settled_us presented_us";
+
+private:
+    enum class Progress {
+        on_its_way,   // not yet taken
+        taken,        // taken; the foreground has not settled since
+        shows,        // settled with the picture changed; its frame not yet presented
+        done,
+    };
+    struct Key {
+        machine::KeyNumber number = 0;
+        bool down = true;
+        std::string name;
+        std::uint8_t code = 0;
+        machine::Ticks arrived = 0;
+        std::optional<machine::Ticks> read, taken, settled, presented;
+        bool stored = false;
+        bool no_effect = false;
+        Progress progress = Progress::on_its_way;
+        std::optional<machine::Ticks> first_change_shown;  // before it settled
+        std::vector<machine::Rgb> picture_when_taken;
+    };
+
+    Key* find(machine::KeyNumber number);
+    void take(Key& key, const machine::Machine& machine, machine::Ticks now);
+    void finish(Key& key);
+    std::string line_for(const Key& key) const;
+
+    std::filesystem::path file_;
+    bool existed_ = false;
+    bool written_ = false;
+    std::vector<Key> keys_;
+};
+
+}  // namespace frontend
