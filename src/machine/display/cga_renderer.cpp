@@ -112,16 +112,50 @@ CellColours cell_colours(std::uint8_t attr, bool blink_enabled, BlinkPhase phase
 
 int text_columns(const Cga& cga) { return (cga.mode() & cga_mode::TEXT_80_COLUMNS) ? 80 : 40; }
 
+// Sixteen bytes worked as one, in a vector register where the processor has them.
+using Bytes16 = std::uint8_t __attribute__((vector_size(16)));
+
 // A glyph row as the frame holds it: eight points of POINT_WIDTH device pixels,
-// three bytes a pixel, kept in 64-bit words so a row is worked a word at a time.
+// three bytes a pixel (24 or 48 bytes), kept in 16-byte vectors and, for the
+// last 8 bytes of a 24-byte row, a word, so a row is worked a few pieces at a
+// time.
 template <int POINT_WIDTH>
-using GlyphRow = std::array<std::uint64_t, 8 * POINT_WIDTH * sizeof(Rgb) / sizeof(std::uint64_t)>;
+struct GlyphRow {
+    static constexpr std::size_t BYTES = 8 * POINT_WIDTH * sizeof(Rgb);
+    std::array<Bytes16, BYTES / sizeof(Bytes16)> wide;
+    std::array<std::uint64_t, BYTES % sizeof(Bytes16) / sizeof(std::uint64_t)> narrow;
+};
 
 template <int POINT_WIDTH>
-GlyphRow<POINT_WIDTH> glyph_row_of(const std::array<std::uint8_t, sizeof(GlyphRow<POINT_WIDTH>)>& bytes) {
+GlyphRow<POINT_WIDTH> glyph_row_of(const std::array<std::uint8_t, GlyphRow<POINT_WIDTH>::BYTES>& bytes) {
     GlyphRow<POINT_WIDTH> row;
-    std::memcpy(row.data(), bytes.data(), bytes.size());
+    std::memcpy(row.wide.data(), bytes.data(), sizeof(row.wide));
+    std::memcpy(row.narrow.data(), bytes.data() + sizeof(row.wide), bytes.size() - sizeof(row.wide));
     return row;
+}
+
+template <int POINT_WIDTH>
+GlyphRow<POINT_WIDTH> exclusive_or(const GlyphRow<POINT_WIDTH>& a, const GlyphRow<POINT_WIDTH>& b) {
+    GlyphRow<POINT_WIDTH> row;
+    for (std::size_t i = 0; i < row.wide.size(); ++i) row.wide[i] = a.wide[i] ^ b.wide[i];
+    for (std::size_t i = 0; i < row.narrow.size(); ++i) row.narrow[i] = a.narrow[i] ^ b.narrow[i];
+    return row;
+}
+
+// Stores background ^ (difference & mask): the background where the mask is
+// clear, the foreground where it is set. (Rgb is trivially copyable, so the
+// frame's pixels may be written as bytes.)
+template <int POINT_WIDTH>
+void store_masked(unsigned char* out, const GlyphRow<POINT_WIDTH>& background, const GlyphRow<POINT_WIDTH>& difference,
+                  const GlyphRow<POINT_WIDTH>& mask) {
+    for (std::size_t i = 0; i < background.wide.size(); ++i, out += sizeof(Bytes16)) {
+        Bytes16 piece = background.wide[i] ^ (difference.wide[i] & mask.wide[i]);
+        std::memcpy(out, &piece, sizeof(piece));
+    }
+    for (std::size_t i = 0; i < background.narrow.size(); ++i, out += sizeof(std::uint64_t)) {
+        std::uint64_t word = background.narrow[i] ^ (difference.narrow[i] & mask.narrow[i]);
+        std::memcpy(out, &word, sizeof(word));
+    }
 }
 
 // For every glyph row byte, 0xFF in each byte of a lit pixel and 0 in the
@@ -132,7 +166,7 @@ const std::array<GlyphRow<POINT_WIDTH>, 256>& lit_masks() {
     static const auto masks = [] {
         std::array<GlyphRow<POINT_WIDTH>, 256> table{};
         for (int bits = 0; bits < 256; ++bits) {
-            std::array<std::uint8_t, sizeof(GlyphRow<POINT_WIDTH>)> bytes{};
+            std::array<std::uint8_t, GlyphRow<POINT_WIDTH>::BYTES> bytes{};
             for (std::size_t i = 0; i < bytes.size(); ++i) {
                 int point = static_cast<int>(i / sizeof(Rgb)) / POINT_WIDTH;
                 bytes[i] = ((bits >> (7 - point)) & 1) ? 0xFF : 0x00;
@@ -152,7 +186,7 @@ const std::array<GlyphRow<POINT_WIDTH>, 16>& rows_of_one_colour() {
     static const auto rows = [] {
         std::array<GlyphRow<POINT_WIDTH>, 16> table{};
         for (std::size_t colour = 0; colour < table.size(); ++colour) {
-            std::array<std::uint8_t, sizeof(GlyphRow<POINT_WIDTH>)> bytes;
+            std::array<std::uint8_t, GlyphRow<POINT_WIDTH>::BYTES> bytes;
             for (std::size_t i = 0; i < bytes.size(); i += sizeof(Rgb)) std::memcpy(&bytes[i], &CGA_COLOURS[colour], sizeof(Rgb));
             table[colour] = glyph_row_of<POINT_WIDTH>(bytes);
         }
@@ -205,29 +239,20 @@ void look_up_attributes(bool blink_enabled, BlinkPhase phase, AttributeLooks<POI
         CellColours colours = cell_colours(static_cast<std::uint8_t>(attr), blink_enabled, phase);
         AttributeLook<POINT_WIDTH>& look = looks[attr];
         look.background = rows[colours.background];
-        for (std::size_t i = 0; i < look.difference.size(); ++i)
-            look.difference[i] = rows[colours.foreground][i] ^ rows[colours.background][i];
+        look.difference = exclusive_or(rows[colours.foreground], rows[colours.background]);
         look.shown = colours.glyph_shown ? ~GlyphLines{0} : 0;
     }
 }
 
 // A cell is drawn glyph row by glyph row straight into the frame: each row
 // byte picks, through its mask, between the foreground and the background for
-// all the row's pixels together, a word at a time. (Rgb is trivially
-// copyable, so its bytes may be written as bytes.)
+// all the row's pixels together.
 template <int POINT_WIDTH>
 void draw_cell(unsigned char* out, const std::array<GlyphRow<POINT_WIDTH>, 256>& masks, const AttributeLook<POINT_WIDTH>& look,
                GlyphLines lines) {
-    constexpr std::size_t words = std::tuple_size_v<GlyphRow<POINT_WIDTH>>;
 #pragma GCC unroll 8
-    for (int line = 0; line < GLYPH_LINES; ++line, out += Frame::WIDTH * sizeof(Rgb)) {
-        const GlyphRow<POINT_WIDTH>& mask = masks[(lines >> (8 * line)) & 0xFF];
-#pragma GCC unroll 6
-        for (std::size_t i = 0; i < words; ++i) {
-            std::uint64_t word = look.background[i] ^ (look.difference[i] & mask[i]);
-            std::memcpy(out + i * sizeof(word), &word, sizeof(word));
-        }
-    }
+    for (int line = 0; line < GLYPH_LINES; ++line, out += Frame::WIDTH * sizeof(Rgb))
+        store_masked(out, look.background, look.difference, masks[(lines >> (8 * line)) & 0xFF]);
 }
 
 template <int POINT_WIDTH>
@@ -244,7 +269,7 @@ void render_text_cells(const Memory& memory, const Cga& cga, BlinkPhase phase, F
     look_up_attributes<POINT_WIDTH>(cga.mode() & cga_mode::BLINK, phase, looks);
     for (int row = 0; row < ROWS; ++row) {
         auto* out = reinterpret_cast<unsigned char*>(pixel_at(frame, 0, row * GLYPH_LINES));
-        for (int column = 0; column < columns; ++column, out += sizeof(GlyphRow<POINT_WIDTH>)) {
+        for (int column = 0; column < columns; ++column, out += GlyphRow<POINT_WIDTH>::BYTES) {
             int cell = row * columns + column;
             std::uint32_t offset = ((start + cell) & ADDRESS_MASK) * 2u;
             const AttributeLook<POINT_WIDTH>& look = looks[frame_byte(buffer, offset + 1)];
