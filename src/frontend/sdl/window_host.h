@@ -10,7 +10,7 @@
 
 #include "frontend/script_player.h"
 #include "frontend/sdl/bell_sound.h"
-#include "frontend/sdl/picture_refresh.h"
+#include "frontend/picture_refresh.h"
 #include "frontend/sdl/window_display.h"
 #include "frontend/sdl/window_events.h"
 #include "machine/host.h"

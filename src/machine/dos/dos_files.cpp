@@ -7,6 +7,8 @@
 #include <limits>
 #include <system_error>
 
+#include <sys/stat.h>
+
 #include "machine/dos/dos_fcb.h"
 
 namespace machine {
@@ -32,12 +34,11 @@ DosStamp stamp_of(const std::tm& t) {
 }
 
 DosStamp modification_stamp(const fs::path& path) {
-    std::error_code ec;
-    auto written = fs::last_write_time(path, ec);
-    if (ec) return {};
-    auto on_system_clock = std::chrono::time_point_cast<std::chrono::system_clock::duration>(
-        std::chrono::file_clock::to_sys(written));
-    std::time_t seconds = std::chrono::system_clock::to_time_t(on_system_clock);
+    // The file's time as the system keeps it (every C++ library can read
+    // that, where not every one converts the file clock to the system's).
+    struct stat status {};
+    if (::stat(path.c_str(), &status) != 0) return {};
+    std::time_t seconds = status.st_mtime;
     std::tm local{};
     if (localtime_r(&seconds, &local) == nullptr) return {};
     return stamp_of(local);

@@ -1,4 +1,4 @@
-#include "frontend/sdl/picture_refresh.h"
+#include "frontend/picture_refresh.h"
 
 #include <algorithm>
 
@@ -13,10 +13,10 @@ bool text_mode(std::uint8_t mode) { return !(mode & machine::cga_mode::GRAPHICS)
 
 }  // namespace
 
-void PictureRefresh::update(const machine::Machine& machine, WindowDisplay& display, machine::Ticks now, bool at_prompt) {
+void PictureRefresh::update(const machine::Machine& machine, PictureOutput& output, machine::Ticks now, bool at_prompt) {
     read_adapter(machine, now, current_);
     bool text = text_mode(current_.mode);
-    display.show_place_in_title(at_prompt ? "prompt" : text ? "menu" : "edit screen");
+    output.show_place(at_prompt ? "prompt" : text ? "menu" : "edit screen");
     machine::Ticks blink = current_.blinking_shows ? next_blink_change(now) : machine::TICKS_NEVER;
 
     if (anything_shown_ && current_ == shown_) {
@@ -30,7 +30,7 @@ void PictureRefresh::update(const machine::Machine& machine, WindowDisplay& disp
     machine::Frame frame = machine::render_frame(machine.memory(), machine.cga(), current_.blink);
     // A turn of the blink counters changes nothing when nothing blinks and the cursor is off.
     if (!anything_shown_ || frame.pixels != frame_.pixels) {
-        display.show(frame);
+        output.show(frame);
         frame_ = std::move(frame);
         last_frame_at_ = now;
     }

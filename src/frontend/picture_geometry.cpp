@@ -1,4 +1,4 @@
-#include "frontend/sdl/picture_geometry.h"
+#include "frontend/picture_geometry.h"
 
 #include <algorithm>
 

@@ -1,0 +1,270 @@
+// The web page in the system's headless Chromium, against the headless runner:
+// one list of steps is played into both (the runner as a script, the page as
+// the browser's key events), and at each snapshot the page's canvas must come
+// to hold exactly the runner's screenshot. Also: the bar's Screenshot gives
+// that PNG, Upload puts a picture on drive A for Load Picture, Download gives
+// a file back, drive A survives a reload, and the renderer's CPU at the menu.
+//
+//   node web-test.mjs WEB_BUILD_DIR NATIVE_BUILD_DIR
+
+import {execFileSync} from 'node:child_process';
+import fs from 'node:fs';
+import http from 'node:http';
+import os from 'node:os';
+import path from 'node:path';
+import {chromium} from 'playwright-core';
+import {differences, readPng, writePng} from './png.mjs';
+
+const [webDir, nativeDir] = process.argv.slice(2).map((dir) => path.resolve(dir));
+const runner = path.join(nativeDir, 'chromatoscribe');
+const work = fs.mkdtempSync(path.join(os.tmpdir(), 'chroma-web-test-'));
+const CLOCK = '2026-01-01 12:00:00';
+const SHOWS_WITHIN_MS = 15000;
+let failures = 0;
+
+function fail(what) {
+  console.log(`FAIL: ${what}`);
+  ++failures;
+}
+function pass(what) { console.log(`ok: ${what}`); }
+
+// The steps, as script lines; `confirm` is the Space bar held for a moment.
+const confirm = ['down Space', 'wait 100ms', 'up Space', 'wait 100ms'];
+const tap = (key) => [`key ${key}`, 'wait 60ms'];
+const typed = (text) => [`type ${text}`, 'wait 60ms'];
+// From the menu: I, the option's key, N for a new name, the name and Enter.
+const ioWithName = (option, name) => [...typed('i'), ...typed(option), ...typed('n'), ...typed(name), 'key Enter', 'wait 300ms'];
+
+const SESSION = [
+  'wait 1s', 'screenshot banner.png',
+  // Half way through a second of the menu's clock, which the page's runs in real time.
+  'wait 3500ms', 'screenshot menu.png',
+  // A box on the edit screen, drawn with the keyboard.
+  ...typed('+'), 'wait 100ms', ...typed('b'), ...confirm,
+  ...tap('Right'), ...tap('Right'), ...tap('Right'), ...tap('Right'), ...tap('Down'), ...tap('Down'), ...tap('Down'),
+  ...confirm, 'wait 200ms', 'screenshot figure.png',
+  // Back to the menu, then the uploaded picture loaded and shown.
+  ...typed('+'), 'wait 200ms', 'upload PIC.BSV', ...ioWithName('l', 'pic'), ...typed('+'), 'wait 300ms',
+  'screenshot loaded.png',
+];
+
+// The picture to upload: a circle, saved by a headless run.
+const MAKE_PICTURE = [
+  'wait 4s', ...typed('+'), 'wait 100ms', ...typed('c'), ...confirm, ...tap('Down'), ...tap('Down'), ...confirm,
+  ...typed('+'), 'wait 200ms', ...ioWithName('s', 'pic'),
+];
+
+function runHeadless(folder, lines) {
+  fs.mkdirSync(folder, {recursive: true});
+  // The page starts with the pad off and its clock where the script's line puts it.
+  const script = [`clock ${CLOCK}`, 'pad off', ...lines.filter((line) => !line.startsWith('upload '))];
+  fs.writeFileSync(path.join(folder, 'script.txt'), script.join('\n') + '\n');
+  execFileSync(runner, ['--headless', '--device', 'pad', '--script', 'script.txt'], {cwd: folder, stdio: 'inherit'});
+}
+
+// The page's keys for the script's key names and typed characters (a US keyboard).
+const KEY_CODES = {Space: 'Space', Enter: 'Enter', Right: 'ArrowRight', Left: 'ArrowLeft', Up: 'ArrowUp', Down: 'ArrowDown'};
+function keysFor(character) {
+  if (/[a-z]/.test(character)) return {code: 'Key' + character.toUpperCase(), shift: false};
+  if (/[A-Z]/.test(character)) return {code: 'Key' + character, shift: true};
+  if (/[0-9]/.test(character)) return {code: 'Digit' + character, shift: false};
+  if (character === '+') return {code: 'Equal', shift: true};
+  throw new Error(`no key for '${character}' in this test`);
+}
+
+const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+
+async function canvasPixels(page) {
+  const base64 = await page.evaluate(() => {
+    const frame = document.getElementById('frame');
+    const data = frame.getContext('2d', {willReadFrequently: true}).getImageData(0, 0, frame.width, frame.height).data;
+    let text = '';
+    for (let i = 0; i < data.length; i += 4) text += String.fromCharCode(data[i], data[i + 1], data[i + 2]);
+    return btoa(text);
+  });
+  return {width: 640, height: 200, rgb: Buffer.from(base64, 'base64')};
+}
+
+// Waits until the canvas shows the runner's screenshot (the cursor blinks on
+// the page; the runner's screenshot has it on).
+async function expectCanvasShows(page, name) {
+  const expected = readPng(fs.readFileSync(path.join(work, 'headless', name)));
+  const until = Date.now() + SHOWS_WITHIN_MS;
+  let last;
+  do {
+    last = await canvasPixels(page);
+    if (differences(expected, last).count === 0) return pass(`the canvas shows the headless ${name}`);
+    await sleep(20);
+  } while (Date.now() < until);
+  const {count, first} = differences(expected, last);
+  fs.writeFileSync(path.join(work, 'page-' + name), writePng(last));
+  fail(`the canvas never showed the headless ${name}: ${count} pixels differ, the first at ${first} (see ${work})`);
+}
+
+async function play(page, lines) {
+  for (const line of lines) {
+    const [command, ...rest] = line.split(' ');
+    const argument = rest.join(' ');
+    if (command === 'wait') await sleep(argument.endsWith('ms') ? parseFloat(argument) : parseFloat(argument) * 1000);
+    else if (command === 'key') await page.keyboard.press(KEY_CODES[argument]);
+    else if (command === 'down') await page.keyboard.down(KEY_CODES[argument]);
+    else if (command === 'up') await page.keyboard.up(KEY_CODES[argument]);
+    else if (command === 'type') {
+      for (const character of argument) {
+        const {code, shift} = keysFor(character);
+        if (shift) await page.keyboard.down('Shift');
+        await page.keyboard.press(code);
+        if (shift) await page.keyboard.up('Shift');
+      }
+    } else if (command === 'screenshot') await expectCanvasShows(page, argument);
+    else if (command === 'upload') await upload(page, argument);
+    else throw new Error(`the test cannot play '${line}'`);
+    if (command === 'screenshot' && argument === 'menu.png') await measureCpuAtTheMenu(page);
+    if (command === 'screenshot' && argument === 'figure.png') await checkScreenshotButton(page, argument);
+  }
+}
+
+async function upload(page, name) {
+  await page.setInputFiles('#upload', path.join(work, 'picture', name));
+  await page.waitForFunction((file) => Array.from(document.querySelectorAll('#files option')).some((o) => o.value === file),
+                             name, {timeout: 5000})
+      .then(() => pass(`Upload put ${name} on drive A`), () => fail(`Upload did not put ${name} on drive A`));
+  await page.focus('#screen');
+}
+
+async function checkScreenshotButton(page, name) {
+  const [download] = await Promise.all([page.waitForEvent('download'), page.click('#screenshot')]);
+  const shot = readPng(fs.readFileSync(await download.path()));
+  const expected = readPng(fs.readFileSync(path.join(work, 'headless', name)));
+  const {count, first} = differences(expected, shot);
+  if (count === 0) pass(`the bar's Screenshot (${download.suggestedFilename()}) is the headless ${name}`);
+  else fail(`the bar's Screenshot differs from the headless ${name} in ${count} pixels, the first at ${first}`);
+}
+
+// CPU time of the processes below the browser's, by their --type: the
+// renderer runs the page and the program.
+function cpuSecondsByType(browserPid) {
+  const ticksPerSecond = Number(execFileSync('getconf', ['CLK_TCK']).toString().trim());
+  const parents = new Map(), stats = new Map();
+  for (const pid of fs.readdirSync('/proc').filter((name) => /^\d+$/.test(name))) {
+    try {
+      const stat = fs.readFileSync(`/proc/${pid}/stat`, 'latin1');
+      const fields = stat.substring(stat.lastIndexOf(')') + 2).split(' ');
+      parents.set(pid, fields[1]);
+      const cmdline = fs.readFileSync(`/proc/${pid}/cmdline`, 'latin1');
+      const type = (cmdline.match(/--type=([a-z-]+)/) || [null, 'browser'])[1];
+      stats.set(pid, {type, seconds: (Number(fields[11]) + Number(fields[12])) / ticksPerSecond});
+    } catch {
+      // gone meanwhile
+    }
+  }
+  const ours = (pid) => {
+    for (let p = pid; p && p !== '0' && p !== '1'; p = parents.get(p)) if (p === String(browserPid)) return true;
+    return false;
+  };
+  const byType = {};
+  for (const [pid, {type, seconds}] of stats) if (ours(pid)) byType[type] = (byType[type] || 0) + seconds;
+  return byType;
+}
+
+// The browser that playwright started: a child of this process, spoken to through a pipe.
+function ourBrowserPid() {
+  for (const pid of fs.readdirSync('/proc').filter((name) => /^\d+$/.test(name))) {
+    try {
+      const stat = fs.readFileSync(`/proc/${pid}/stat`, 'latin1');
+      const parent = stat.substring(stat.lastIndexOf(')') + 2).split(' ')[1];
+      if (parent === String(process.pid) && fs.readFileSync(`/proc/${pid}/cmdline`, 'latin1').includes('--remote-debugging-pipe'))
+        return Number(pid);
+    } catch {
+      // gone meanwhile
+    }
+  }
+  throw new Error('cannot find the browser process');
+}
+
+let browserPid = 0;
+async function measureCpuAtTheMenu() {
+  const before = cpuSecondsByType(browserPid);
+  await sleep(10000);
+  const after = cpuSecondsByType(browserPid);
+  const used = Object.keys(after).map((type) => `${type} ${((after[type] - (before[type] || 0)) / 10 * 100).toFixed(1)}%`);
+  console.log(`CPU at the menu over 10 s, of one core: ${used.join(', ')}`);
+}
+
+function serve(folder) {
+  const types = {'.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm', '.css': 'text/css'};
+  const server = http.createServer((request, response) => {
+    const name = decodeURIComponent(new URL(request.url, 'http://127.0.0.1').pathname);
+    const file = path.join(folder, name === '/' ? 'index.html' : path.normalize(name).replace(/^(\.\.[/\\])+/, ''));
+    if (!file.startsWith(folder) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
+      response.writeHead(404).end();
+      return;
+    }
+    response.writeHead(200, {'Content-Type': types[path.extname(file)] || 'application/octet-stream'});
+    fs.createReadStream(file).pipe(response);
+  });
+  return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
+}
+
+function systemChromium() {
+  for (const name of ['chromium', 'chromium-browser']) {
+    try {
+      return execFileSync('sh', ['-c', `command -v ${name}`]).toString().trim();
+    } catch {
+      // not this one
+    }
+  }
+  throw new Error('no chromium on PATH');
+}
+
+async function main() {
+  runHeadless(path.join(work, 'picture'), MAKE_PICTURE);
+  fs.copyFileSync(path.join(work, 'picture', 'PIC.BSV'), path.join(work, 'headless-PIC.BSV'));
+  fs.mkdirSync(path.join(work, 'headless'));
+  fs.copyFileSync(path.join(work, 'picture', 'PIC.BSV'), path.join(work, 'headless', 'PIC.BSV'));
+  runHeadless(path.join(work, 'headless'), SESSION);
+
+  const server = await serve(webDir);
+  const browser = await chromium.launch({
+    executablePath: systemChromium(),
+    headless: true,
+    args: ['--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
+           '--disable-component-update', '--disable-sync'],
+  });
+  browserPid = ourBrowserPid();
+  try {
+    const page = await browser.newPage({viewport: {width: 1024, height: 800}, acceptDownloads: true});
+    page.on('pageerror', (error) => fail(`the page threw: ${error.message}`));
+    page.on('console', (message) => { if (message.type() === 'error') console.log(`page: ${message.text()}`); });
+    const address = `http://127.0.0.1:${server.address().port}/?clock=${encodeURIComponent(CLOCK)}`;
+    await page.goto(address);
+    await page.waitForSelector('#stand-alone:not([disabled])', {timeout: 30000});
+    await page.click('#stand-alone');
+    await play(page, SESSION);
+
+    // Download gives back the uploaded file's bytes.
+    await page.selectOption('#files', 'PIC.BSV');
+    const [download] = await Promise.all([page.waitForEvent('download'), page.click('#download')]);
+    const same = fs.readFileSync(await download.path()).equals(fs.readFileSync(path.join(work, 'picture', 'PIC.BSV')));
+    if (same) pass('Download gives PIC.BSV back byte for byte');
+    else fail('Download gave other bytes than PIC.BSV');
+
+    // Drive A lives in IndexedDB: after a reload the file is still there.
+    await page.reload();
+    await page.waitForSelector('#stand-alone:not([disabled])', {timeout: 30000});
+    const kept = await page.evaluate(() => Array.from(document.querySelectorAll('#files option')).map((o) => o.value));
+    if (kept.includes('PIC.BSV')) pass('drive A still holds PIC.BSV after a reload');
+    else fail(`after a reload drive A holds ${JSON.stringify(kept)}, not PIC.BSV`);
+  } finally {
+    await browser.close();
+    server.close();
+  }
+  if (failures === 0) fs.rmSync(work, {recursive: true, force: true});
+  console.log(failures === 0 ? 'web test: all passed' : `web test: ${failures} failed`);
+  process.exit(failures === 0 ? 0 : 1);
+}
+
+main().catch((error) => {
+  console.log(`FAIL: ${error.stack || error}`);
+  process.exit(1);
+});
