@@ -42,6 +42,11 @@ PadCounts pad_counts_at(std::optional<FramePoint> point) {
     return {pad_x_count(point->x / 2), pad_y_count(point->y)};
 }
 
+void set_pad(machine::GamePort& port, PadCounts counts) {
+    port.set_axis(STICK_X_AXIS, counts.x);
+    port.set_axis(STICK_Y_AXIS, counts.y);
+}
+
 std::uint16_t stick_count(std::int16_t axis_value) {
     int v = axis_value;
     int count = v < 0 ? STICK_CENTRE + v * STICK_CENTRE / 32768 : STICK_CENTRE + v * (STICK_MAX - STICK_CENTRE) / 32767;

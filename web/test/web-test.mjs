@@ -48,22 +48,30 @@ const SESSION = [
   'screenshot loaded.png',
 ];
 
+// Resident: the virtual DOS's prompt, then the hot key (Ctrl, Alt and the keypad's Plus).
+const RESIDENT = [
+  'wait 500ms', 'screenshot prompt.png',
+  'down Ctrl', 'down Alt', 'down KpPlus', 'wait 100ms', 'up KpPlus', 'up Alt', 'up Ctrl', 'wait 500ms',
+  'screenshot hot-key.png',
+];
+
 // The picture to upload: a circle, saved by a headless run.
 const MAKE_PICTURE = [
   'wait 4s', ...typed('+'), 'wait 100ms', ...typed('c'), ...confirm, ...tap('Down'), ...tap('Down'), ...confirm,
   ...typed('+'), 'wait 200ms', ...ioWithName('s', 'pic'),
 ];
 
-function runHeadless(folder, lines) {
+function runHeadless(folder, lines, tail = []) {
   fs.mkdirSync(folder, {recursive: true});
   // The page starts with the pad off and its clock where the script's line puts it.
   const script = [`clock ${CLOCK}`, 'pad off', ...lines.filter((line) => !line.startsWith('upload '))];
   fs.writeFileSync(path.join(folder, 'script.txt'), script.join('\n') + '\n');
-  execFileSync(runner, ['--headless', '--device', 'pad', '--script', 'script.txt'], {cwd: folder, stdio: 'inherit'});
+  execFileSync(runner, ['--headless', '--device', 'pad', '--script', 'script.txt', ...tail], {cwd: folder, stdio: 'inherit'});
 }
 
 // The page's keys for the script's key names and typed characters (a US keyboard).
-const KEY_CODES = {Space: 'Space', Enter: 'Enter', Right: 'ArrowRight', Left: 'ArrowLeft', Up: 'ArrowUp', Down: 'ArrowDown'};
+const KEY_CODES = {Space: 'Space', Enter: 'Enter', Right: 'ArrowRight', Left: 'ArrowLeft', Up: 'ArrowUp', Down: 'ArrowDown',
+                   Ctrl: 'ControlLeft', Alt: 'AltLeft', KpPlus: 'NumpadAdd'};
 function keysFor(character) {
   if (/[a-z]/.test(character)) return {code: 'Key' + character.toUpperCase(), shift: false};
   if (/[A-Z]/.test(character)) return {code: 'Key' + character, shift: true};
@@ -87,8 +95,9 @@ async function canvasPixels(page) {
 
 // Waits until the canvas shows the runner's screenshot (the cursor blinks on
 // the page; the runner's screenshot has it on).
+let reference = 'headless';  // the folder of the headless run the page is held against
 async function expectCanvasShows(page, name) {
-  const expected = readPng(fs.readFileSync(path.join(work, 'headless', name)));
+  const expected = readPng(fs.readFileSync(path.join(work, reference, name)));
   const until = Date.now() + SHOWS_WITHIN_MS;
   let last;
   do {
@@ -223,6 +232,7 @@ async function main() {
   fs.mkdirSync(path.join(work, 'headless'));
   fs.copyFileSync(path.join(work, 'picture', 'PIC.BSV'), path.join(work, 'headless', 'PIC.BSV'));
   runHeadless(path.join(work, 'headless'), SESSION);
+  runHeadless(path.join(work, 'resident'), RESIDENT, ['/b']);
 
   const server = await serve(webDir);
   const browser = await chromium.launch({
@@ -255,6 +265,10 @@ async function main() {
     const kept = await page.evaluate(() => Array.from(document.querySelectorAll('#files option')).map((o) => o.value));
     if (kept.includes('PIC.BSV')) pass('drive A still holds PIC.BSV after a reload');
     else fail(`after a reload drive A holds ${JSON.stringify(kept)}, not PIC.BSV`);
+
+    reference = 'resident';
+    await page.click('#resident');
+    await play(page, RESIDENT);
   } finally {
     await browser.close();
     server.close();

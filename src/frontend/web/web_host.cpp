@@ -19,19 +19,16 @@ namespace {
 // Nothing the machine waits for lies further off than this; the page's events end a wait sooner.
 constexpr std::int64_t LONGEST_WAIT_MS = 60'000;
 
-constexpr int PEN_BUTTON = 0;
-constexpr int STICK_X_AXIS = 0, STICK_Y_AXIS = 1;
-
-void set_pad(machine::Machine& machine, PadCounts counts) {
-    machine.game_port().set_axis(STICK_X_AXIS, counts.x);
-    machine.game_port().set_axis(STICK_Y_AXIS, counts.y);
-}
-
 }  // namespace
 
 WebHost::WebHost(Script script, PointingDevice device)
     : start_ms_(web_page::now_milliseconds()), player_(std::move(script)), device_(device) {
     web_page::learn_key_places();
+}
+
+void WebHost::attach(Session& session) {
+    session_ = &session;
+    if (device_ == PointingDevice::pad) set_pad(session.machine().game_port(), pad_counts_at(std::nullopt));
 }
 
 machine::Ticks WebHost::now() const {
@@ -97,10 +94,10 @@ void WebHost::handle_page_events(machine::Machine& machine) {
         case Kind::focus_lost: release_held_keys(machine); break;
         case Kind::pointer:
             if (device_ == PointingDevice::pad)
-                set_pad(machine, pad_counts_at(frame_point_at(PictureRect{0, 0, event.c, event.d}, event.a, event.b)));
+                set_pad(machine.game_port(), pad_counts_at(frame_point_at(PictureRect{0, 0, event.c, event.d}, event.a, event.b)));
             break;
         case Kind::pointer_off:
-            if (device_ == PointingDevice::pad) set_pad(machine, pad_counts_at(std::nullopt));
+            if (device_ == PointingDevice::pad) set_pad(machine.game_port(), pad_counts_at(std::nullopt));
             break;
         case Kind::button_down:
         case Kind::button_up:

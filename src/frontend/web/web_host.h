@@ -21,7 +21,8 @@ public:
     WebHost(Script script, PointingDevice device);
 
     // The session whose machine this host runs; the macro's events go to it.
-    void attach(Session& session) { session_ = &session; }
+    // The pad is plugged in with its pen lifted, as the window plugs it in.
+    void attach(Session& session);
 
     machine::Ticks now() const override;
     void poll(machine::Machine& machine) override;
