@@ -71,7 +71,7 @@ function runHeadless(folder, lines, tail = []) {
 
 // The page's keys for the script's key names and typed characters (a US keyboard).
 const KEY_CODES = {Space: 'Space', Enter: 'Enter', Right: 'ArrowRight', Left: 'ArrowLeft', Up: 'ArrowUp', Down: 'ArrowDown',
-                   Ctrl: 'ControlLeft', Alt: 'AltLeft', KpPlus: 'NumpadAdd'};
+                   Esc: 'Escape', Ctrl: 'ControlLeft', Alt: 'AltLeft', KpPlus: 'NumpadAdd'};
 function keysFor(character) {
   if (/[a-z]/.test(character)) return {code: 'Key' + character.toUpperCase(), shift: false};
   if (/[A-Z]/.test(character)) return {code: 'Key' + character, shift: true};
@@ -259,12 +259,24 @@ async function main() {
     if (same) pass('Download gives PIC.BSV back byte for byte');
     else fail('Download gave other bytes than PIC.BSV');
 
-    // Drive A lives in IndexedDB: after a reload the file is still there.
+    // From the edit screen to the menu, where the program saves the picture on
+    // drive A, and Esc and y end it; the bar can start it again.
+    await play(page, [...typed('+'), 'wait 200ms', ...ioWithName('s', 'kept'), ...tap('Esc'), ...typed('y'), 'wait 300ms']);
+    await page.waitForSelector('#stand-alone:not([disabled])', {timeout: 5000})
+        .then(() => pass('Esc and y end the program, and the bar offers to start it again'),
+              () => fail('after Esc and y the program still runs'));
+    await page.click('#stand-alone');
+    await expectCanvasShows(page, 'banner.png');
+
+    // Drive A lives in IndexedDB: after a reload the files are still there,
+    // the uploaded one and the one the program wrote.
     await page.reload();
     await page.waitForSelector('#stand-alone:not([disabled])', {timeout: 30000});
     const kept = await page.evaluate(() => Array.from(document.querySelectorAll('#files option')).map((o) => o.value));
-    if (kept.includes('PIC.BSV')) pass('drive A still holds PIC.BSV after a reload');
-    else fail(`after a reload drive A holds ${JSON.stringify(kept)}, not PIC.BSV`);
+    for (const name of ['PIC.BSV', 'KEPT.BSV']) {
+      if (kept.includes(name)) pass(`drive A still holds ${name} after a reload`);
+      else fail(`after a reload drive A holds ${JSON.stringify(kept)}, not ${name}`);
+    }
 
     reference = 'resident';
     await page.click('#resident');

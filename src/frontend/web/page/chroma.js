@@ -71,10 +71,12 @@ Module.chroma = {
     setTimeout(() => URL.revokeObjectURL(link.href), 10000);
   },
 
+  lastError: '',      // the run's last line on standard error
   runEnded(status, message) {
     this.running = false;
     this.queue = [];
-    say(status === 0 ? 'The program has ended.' : 'The program stopped: ' + (message || 'exit status ' + status) + '.');
+    say(status === 0 ? 'The program has ended.'
+                     : 'The program stopped: ' + (message || this.lastError || 'exit status ' + status));
     setStartButtons(true);
   },
 };
@@ -144,7 +146,7 @@ Module.onRuntimeInitialized = function() {
 Module.print = function(text) { console.log(text); };
 Module.printErr = function(text) {
   console.error(text);
-  if (text.startsWith('chromatoscribe: ')) say(text.substring('chromatoscribe: '.length));
+  if (text.startsWith('chromatoscribe: ')) Module.chroma.lastError = text.substring('chromatoscribe: '.length);
 };
 
 // The page.
@@ -206,6 +208,7 @@ function start(tail) {
   }
   if (tail) args.push(tail);
   chroma.queue = [];
+  chroma.lastError = '';
   chroma.running = true;
   setStartButtons(false);
   say(tail ? 'Resident: the virtual DOS prompt runs CHROMA ' + tail + '.' : 'Stand Alone.');
