@@ -43,6 +43,11 @@ const SESSION = [
   ...typed('+'), 'wait 100ms', ...typed('b'), ...confirm,
   ...tap('Right'), ...tap('Right'), ...tap('Right'), ...tap('Right'), ...tap('Down'), ...tap('Down'), ...tap('Down'),
   ...confirm, 'wait 200ms', 'screenshot figure.png',
+  // A second box, its corners put with the mouse as the pad's pen: picture
+  // points (40, 30) and (80, 60) are the counts 33 + 2 x and 33 + 2 y.
+  'pad 113 93', 'wait 100ms', 'button down', 'wait 100ms', 'button up', 'wait 100ms',
+  'pad 193 153', 'wait 100ms', 'button down', 'wait 100ms', 'button up', 'wait 100ms',
+  'pad off', 'wait 200ms', 'screenshot pad.png',
   // Back to the menu, then the uploaded picture loaded and shown.
   ...typed('+'), 'wait 200ms', 'upload PIC.BSV', ...ioWithName('l', 'pic'), ...typed('+'), 'wait 300ms',
   'screenshot loaded.png',
@@ -125,12 +130,24 @@ async function play(page, lines) {
         await page.keyboard.press(code);
         if (shift) await page.keyboard.up('Shift');
       }
-    } else if (command === 'screenshot') await expectCanvasShows(page, argument);
+    } else if (command === 'pad') await movePen(page, argument);
+    else if (command === 'button') await (argument === 'down' ? page.mouse.down() : page.mouse.up());
+    else if (command === 'screenshot') await expectCanvasShows(page, argument);
     else if (command === 'upload') await upload(page, argument);
     else throw new Error(`the test cannot play '${line}'`);
     if (command === 'screenshot' && argument === 'menu.png') await measureCpuAtTheMenu(page);
     if (command === 'screenshot' && argument === 'figure.png') await checkScreenshotButton(page, argument);
   }
+}
+
+// The mouse where the pad's counts put the pen: the middle of the frame's
+// two pixels of that picture point; off the picture for `pad off`.
+async function movePen(page, argument) {
+  if (argument === 'off') return page.mouse.move(2, 2);
+  const [xCount, yCount] = argument.split(' ').map(Number);
+  const frameX = (xCount - 33) + 1, frameY = (yCount - 33) / 2;
+  const box = await page.locator('#screen').boundingBox();
+  await page.mouse.move(box.x + frameX * box.width / 640, box.y + (frameY + 0.5) * box.height / 200);
 }
 
 async function upload(page, name) {
@@ -285,7 +302,7 @@ async function main() {
     await browser.close();
     server.close();
   }
-  if (failures === 0) fs.rmSync(work, {recursive: true, force: true});
+  if (failures === 0 && !process.env.CHROMA_KEEP_WEB_TEST) fs.rmSync(work, {recursive: true, force: true});
   console.log(failures === 0 ? 'web test: all passed' : `web test: ${failures} failed`);
   process.exit(failures === 0 ? 0 : 1);
 }
