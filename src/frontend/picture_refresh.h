@@ -1,5 +1,5 @@
 #pragma once
-// When the window shows a new frame: when what the adapter puts out has
+// When a new frame is shown: when what the adapter puts out has
 // changed (the frame buffer, its registers, and in text mode its blink
 // counters), and no more often than a monitor's 60 frames a second. A change
 // that comes sooner is shown when the frame time has come. The window and the
