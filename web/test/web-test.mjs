@@ -1,11 +1,12 @@
 // The web page in the system's headless Chromium, against the headless runner:
 // one list of steps is played into both (the runner as a script, the page as
-// the browser's key events), and at each snapshot the page's canvas must come
-// to hold exactly the runner's screenshot. Also: the bar's Screenshot gives
-// that PNG, Upload puts a picture on drive A for Load Picture, Download gives
-// a file back, drive A survives a reload, and the renderer's CPU at the menu.
+// the browser's key and mouse events), and at each snapshot the page's canvas
+// must come to hold exactly the runner's screenshot. Also: the bar's
+// Screenshot gives that PNG, Upload puts a picture on drive A for Load
+// Picture, Download gives a file back, drive A survives a reload, and (with
+// --measure-cpu) the CPU the processes use at the idle menu.
 //
-//   node web-test.mjs WEB_BUILD_DIR NATIVE_BUILD_DIR
+//   node web-test.mjs WEB_BUILD_DIR NATIVE_BUILD_DIR [--measure-cpu]
 
 import {execFileSync} from 'node:child_process';
 import fs from 'node:fs';
@@ -15,7 +16,8 @@ import path from 'node:path';
 import {chromium} from 'playwright-core';
 import {differences, readPng, writePng} from './png.mjs';
 
-const [webDir, nativeDir] = process.argv.slice(2).map((dir) => path.resolve(dir));
+const [webDir, nativeDir] = process.argv.slice(2, 4).map((dir) => path.resolve(dir));
+const measuringCpu = process.argv[4] === '--measure-cpu';
 const runner = path.join(nativeDir, 'chromatoscribe');
 const work = fs.mkdtempSync(path.join(os.tmpdir(), 'chroma-web-test-'));
 const CLOCK = '2026-01-01 12:00:00';
@@ -135,7 +137,7 @@ async function play(page, lines) {
     else if (command === 'screenshot') await expectCanvasShows(page, argument);
     else if (command === 'upload') await upload(page, argument);
     else throw new Error(`the test cannot play '${line}'`);
-    if (command === 'screenshot' && argument === 'menu.png') await measureCpuAtTheMenu(page);
+    if (command === 'screenshot' && argument === 'menu.png' && measuringCpu) await measureCpuAtTheMenu(page);
     if (command === 'screenshot' && argument === 'figure.png') await checkScreenshotButton(page, argument);
   }
 }

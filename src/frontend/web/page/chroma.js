@@ -296,6 +296,8 @@ function wirePage() {
   screen.addEventListener('pointerdown', (event) => {
     screen.focus();
     if (event.button !== 0) return;
+    // The pen stays the page's until the button comes up, on the picture or off it.
+    screen.setPointerCapture(event.pointerId);
     chroma.push(pointerAt(event));
     chroma.push([PAGE_EVENT.buttonDown]);
   });
