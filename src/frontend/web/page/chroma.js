@@ -48,17 +48,24 @@ Module.chroma = {
   showPlace(place) { document.title = 'Chromatoscribe - ' + place; },
 
   // The PC speaker's bell: a square wave of 900 Hz for a quarter of a second.
+  // The browser's audio runs only while a bell sounds, so that a silent page
+  // costs nothing.
   ringBell() {
-    if (!this.audio) return;
-    var oscillator = this.audio.createOscillator();
-    var gain = this.audio.createGain();
+    var audio = this.audio;
+    if (!audio) return;
+    if (audio.state === 'suspended') audio.resume();
+    var oscillator = audio.createOscillator();
+    var gain = audio.createGain();
     oscillator.type = 'square';
     oscillator.frequency.value = 900;
     gain.gain.value = 0.1;
-    oscillator.connect(gain).connect(this.audio.destination);
+    oscillator.connect(gain).connect(audio.destination);
     oscillator.start();
-    oscillator.stop(this.audio.currentTime + 0.25);
+    oscillator.stop(audio.currentTime + 0.25);
+    clearTimeout(this.quiet);
+    this.quiet = setTimeout(() => audio.suspend(), 2000);
   },
+  quiet: 0,
 
   offerDownload(path, name) {
     var bytes = FS.readFile(path);
@@ -198,7 +205,11 @@ function paintScreen() {
 function start(tail) {
   var chroma = Module.chroma;
   if (chroma.running) return;
-  if (!chroma.audio && window.AudioContext) chroma.audio = new AudioContext();
+  // Made at the person's click, which a browser asks for before it plays a sound; silent until a bell.
+  if (!chroma.audio && window.AudioContext) {
+    chroma.audio = new AudioContext();
+    chroma.audio.suspend();
+  }
   var args = ['--drive', 'A=' + DRIVE_A, '--device', 'pad'];
   // ?clock=YYYY-MM-DD HH:MM:SS starts the PC's clock there, as a script's clock line does.
   var clock = new URLSearchParams(location.search).get('clock');
@@ -284,7 +295,6 @@ function wirePage() {
     event.preventDefault();
     if (down && event.repeat) return;  // the PC's keyboard repeats a held key itself
     chroma.push([down ? PAGE_EVENT.keyDown : PAGE_EVENT.keyUp, make]);
-    if (chroma.audio && chroma.audio.state === 'suspended') chroma.audio.resume();
   };
   document.addEventListener('keydown', onKey(true));
   document.addEventListener('keyup', onKey(false));
