@@ -117,6 +117,14 @@ async function expectCanvasShows(page, name) {
   fail(`the canvas never showed the headless ${name}: ${count} pixels differ, the first at ${first} (see ${work})`);
 }
 
+// The page's title names the place, as the window's does; the banner is drawn on the graphics screen.
+const PLACES = {'banner.png': 'edit screen', 'menu.png': 'menu', 'figure.png': 'edit screen', 'prompt.png': 'prompt'};
+async function expectTitleNames(page, place) {
+  const title = await page.title();
+  if (title === `Chromatoscribe - ${place}`) pass(`the title names the ${place}`);
+  else fail(`at the ${place} the title is '${title}'`);
+}
+
 async function play(page, lines) {
   for (const line of lines) {
     const [command, ...rest] = line.split(' ');
@@ -137,6 +145,7 @@ async function play(page, lines) {
     else if (command === 'screenshot') await expectCanvasShows(page, argument);
     else if (command === 'upload') await upload(page, argument);
     else throw new Error(`the test cannot play '${line}'`);
+    if (command === 'screenshot' && PLACES[argument]) await expectTitleNames(page, PLACES[argument]);
     if (command === 'screenshot' && argument === 'menu.png' && measuringCpu) await measureCpuAtTheMenu(page);
     if (command === 'screenshot' && argument === 'figure.png') await checkScreenshotButton(page, argument);
   }

@@ -45,7 +45,11 @@ Module.chroma = {
     context.putImageData(new ImageData(new Uint8ClampedArray(rgba), width, height), 0, 0);
     paintScreen();
   },
-  showPlace(place) { document.title = 'Chromatoscribe - ' + place; },
+  // The title is told only when it changes: the run names its place at every wait.
+  showPlace(place) {
+    var title = 'Chromatoscribe - ' + place;
+    if (document.title !== title) document.title = title;
+  },
 
   // The PC speaker's bell: a square wave of 900 Hz for a quarter of a second.
   // The browser's audio runs only while a bell sounds, so that a silent page
