@@ -19,10 +19,15 @@ namespace {
 // Nothing the machine waits for lies further off than this; the page's events end a wait sooner.
 constexpr std::int64_t LONGEST_WAIT_MS = 60'000;
 
+// A machine that is busy this long without waiting (a long fill, a page that
+// has fallen behind real time) still lets the browser have a turn: the page
+// would freeze otherwise.
+constexpr double LONGEST_BUSY_MS = 100;
+
 }  // namespace
 
 WebHost::WebHost(Script script, PointingDevice device)
-    : start_ms_(web_page::now_milliseconds()), player_(std::move(script)), device_(device) {
+    : start_ms_(web_page::now_milliseconds()), last_yield_ms_(start_ms_), player_(std::move(script)), device_(device) {
     web_page::learn_key_places();
 }
 
@@ -39,6 +44,7 @@ machine::Ticks WebHost::now() const {
 // Called at every service point of the foreground, so the costly parts only
 // run every few milliseconds.
 void WebHost::poll(machine::Machine& machine) {
+    if (web_page::now_milliseconds() - last_yield_ms_ > LONGEST_BUSY_MS) yield(0);
     machine::Ticks t = now();
     if (t >= next_event_check_) {
         next_event_check_ = t + EVENT_CHECK_INTERVAL;
@@ -64,10 +70,15 @@ void WebHost::idle(machine::Machine& machine, machine::Ticks deadline, const mac
         // Rounded up, so the wait does not end just short of the deadline and come back for a sliver.
         machine::Ticks longest = machine::ticks_from_milliseconds(LONGEST_WAIT_MS);
         double ms = std::ceil(static_cast<double>(machine::microseconds_from_ticks(std::min(wake - t, longest))) / 1000.0);
-        web_page::wait(ms);
+        yield(ms);
     }
     handle_page_events(machine);
     next_event_check_ = now() + EVENT_CHECK_INTERVAL;
+}
+
+void WebHost::yield(double milliseconds) {
+    web_page::wait(milliseconds);
+    last_yield_ms_ = web_page::now_milliseconds();
 }
 
 void WebHost::bell() { web_page::ring_bell(); }

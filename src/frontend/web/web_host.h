@@ -38,10 +38,12 @@ public:
 private:
     void show(const machine::Frame& frame) override;
     void show_place(const char* place) override;
+    void yield(double milliseconds);
     void handle_page_events(machine::Machine& machine);
     void write_screenshot(machine::Machine& machine);
 
     double start_ms_;
+    double last_yield_ms_;
     ScriptPlayer player_;
     PointingDevice device_;
     Session* session_ = nullptr;
