@@ -50,6 +50,8 @@ const SESSION = [
   'pad 113 93', 'wait 100ms', 'button down', 'wait 100ms', 'button up', 'wait 100ms',
   'pad 193 153', 'wait 100ms', 'button down', 'wait 100ms', 'button up', 'wait 100ms',
   'pad off', 'wait 200ms', 'screenshot pad.png',
+  // A circle of no size rings the bell.
+  ...typed('c'), ...confirm, ...confirm, 'wait 100ms', 'bell',
   // Back to the menu, then the uploaded picture loaded and shown.
   ...typed('+'), 'wait 200ms', 'upload PIC.BSV', ...ioWithName('l', 'pic'), ...typed('+'), 'wait 300ms',
   'screenshot loaded.png',
@@ -68,10 +70,13 @@ const MAKE_PICTURE = [
   ...typed('+'), 'wait 200ms', ...ioWithName('s', 'pic'),
 ];
 
+// Steps the headless runner has no line for: the page's bar, and its bell.
+const PAGE_ONLY = ['upload', 'bell'];
+
 function runHeadless(folder, lines, tail = []) {
   fs.mkdirSync(folder, {recursive: true});
   // The page starts with the pad off and its clock where the script's line puts it.
-  const script = [`clock ${CLOCK}`, 'pad off', ...lines.filter((line) => !line.startsWith('upload '))];
+  const script = [`clock ${CLOCK}`, 'pad off', ...lines.filter((line) => !PAGE_ONLY.some((command) => line.split(' ')[0] === command))];
   fs.writeFileSync(path.join(folder, 'script.txt'), script.join('\n') + '\n');
   execFileSync(runner, ['--headless', '--device', 'pad', '--script', 'script.txt', ...tail], {cwd: folder, stdio: 'inherit'});
 }
@@ -144,6 +149,7 @@ async function play(page, lines) {
     else if (command === 'button') await (argument === 'down' ? page.mouse.down() : page.mouse.up());
     else if (command === 'screenshot') await expectCanvasShows(page, argument);
     else if (command === 'upload') await upload(page, argument);
+    else if (command === 'bell') await expectBell(page);
     else throw new Error(`the test cannot play '${line}'`);
     if (command === 'screenshot' && PLACES[argument]) await expectTitleNames(page, PLACES[argument]);
     if (command === 'screenshot' && argument === 'menu.png' && measuringCpu) await measureCpuAtTheMenu(page);
@@ -159,6 +165,22 @@ async function movePen(page, argument) {
   const frameX = (xCount - 33) + 1, frameY = (yCount - 33) / 2;
   const box = await page.locator('#screen').boundingBox();
   await page.mouse.move(box.x + frameX * box.width / 640, box.y + (frameY + 0.5) * box.height / 200);
+}
+
+// The bell goes to the page's Web Audio; the test counts the rings.
+async function countBells(page) {
+  await page.evaluate(() => {
+    const chroma = Module.chroma, ring = chroma.ringBell.bind(chroma);
+    chroma.bells = 0;
+    chroma.ringBell = () => {
+      ++chroma.bells;
+      ring();
+    };
+  });
+}
+async function expectBell(page) {
+  await page.waitForFunction(() => Module.chroma.bells > 0, null, {timeout: 2000})
+      .then(() => pass('the bell rings through the page'), () => fail('the bell never rang on the page'));
 }
 
 async function upload(page, name) {
@@ -277,6 +299,7 @@ async function main() {
     const address = `http://127.0.0.1:${server.address().port}/?clock=${encodeURIComponent(CLOCK)}`;
     await page.goto(address);
     await page.waitForSelector('#stand-alone:not([disabled])', {timeout: 30000});
+    await countBells(page);
     await page.click('#stand-alone');
     await play(page, SESSION);
 
