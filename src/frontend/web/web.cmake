@@ -1,8 +1,9 @@
 # The web page's build, included by the top CMakeLists.txt under emcmake: the
 # run as build-web/chromatoscribe.js and .wasm beside the page's own files.
 #
-# The program's waits yield to the browser through ASYNCIFY (emscripten_sleep
-# and the page's own wait), and its jumps are C++ exceptions: both together.
+# The program's waits yield to the browser through ASYNCIFY (the page's wait,
+# an EM_ASYNC_JS that a page event ends early), and its jumps are C++
+# exceptions (-fexceptions): the two work together.
 # Drive A is a folder of IDBFS, kept in the browser's IndexedDB.
 
 set(WEB_FLAGS -fexceptions)
