@@ -183,6 +183,41 @@ async function expectBell(page) {
       .then(() => pass('the bell rings through the page'), () => fail('the bell never rang on the page'));
 }
 
+// While the program runs, the PC's keys are the page's alone: the browser's
+// own use of them (reload, focus moves, back, the menu bar, shortcuts) is held
+// off; F11 and F12, which the PC lacks, stay the browser's.
+async function expectBrowserKeysHeldOff(page) {
+  await page.evaluate(() => {
+    window.heldOff = {};
+    window.addEventListener('keydown', (event) => { window.heldOff[event.code] = event.defaultPrevented; });
+  });
+  for (const key of ['F5', 'Tab', 'Backspace', 'Alt', 'Control+KeyS', 'F1', 'F12']) await page.keyboard.press(key);
+  const heldOff = await page.evaluate(() => window.heldOff);
+  for (const code of ['F5', 'Tab', 'Backspace', 'AltLeft', 'KeyS', 'F1']) {
+    if (heldOff[code] === true) pass(`the browser does not get ${code}`);
+    else fail(`the browser gets ${code} (${heldOff[code]})`);
+  }
+  if (heldOff.F12 === false) pass('F12 stays the browser\'s');
+  else fail(`F12 is held off from the browser (${heldOff.F12})`);
+}
+
+// The picture at 4:3, as large as the page's room below the bar allows.
+async function expectPictureAtFourThree(page, viewport) {
+  await page.setViewportSize(viewport);
+  await sleep(200);
+  const shown = await page.evaluate(() => {
+    const screen = document.getElementById('screen'), area = document.getElementById('screen-area');
+    return {width: screen.clientWidth, height: screen.clientHeight, roomWidth: area.clientWidth, roomHeight: area.clientHeight,
+            pixelsWide: screen.width, pixelsHigh: screen.height};
+  });
+  const fourThree = Math.abs(shown.width * 3 - shown.height * 4) <= 4;
+  const fills = shown.width === shown.roomWidth || Math.abs(shown.height - shown.roomHeight) <= 1;
+  const sized = shown.pixelsWide === shown.width && shown.pixelsHigh === shown.height;
+  const where = `${viewport.width} x ${viewport.height}: ${shown.width} x ${shown.height} in ${shown.roomWidth} x ${shown.roomHeight}`;
+  if (fourThree && fills && sized) pass(`the picture is 4:3 and fills its room at ${where}`);
+  else fail(`the picture at ${where} (canvas ${shown.pixelsWide} x ${shown.pixelsHigh})`);
+}
+
 async function upload(page, name) {
   await page.setInputFiles('#upload', path.join(work, 'picture', name));
   await page.waitForFunction((file) => Array.from(document.querySelectorAll('#files option')).some((o) => o.value === file),
@@ -332,6 +367,9 @@ async function main() {
     reference = 'resident';
     await page.click('#resident');
     await play(page, RESIDENT);
+    await expectBrowserKeysHeldOff(page);
+    for (const viewport of [{width: 1024, height: 800}, {width: 700, height: 900}, {width: 1400, height: 500}])
+      await expectPictureAtFourThree(page, viewport);
   } finally {
     await browser.close();
     server.close();
