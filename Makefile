@@ -5,7 +5,7 @@ BUILD_TYPE ?= RelWithDebInfo
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 MAKEFLAGS += --no-print-directory
 
-.PHONY: all deps build run test test-sanitize bench pictures install clean
+.PHONY: all deps build run test test-sanitize bench pictures install clean web web-serve web-test
 
 all: build
 
@@ -58,4 +58,23 @@ pictures: build
 	@./tools/make-pictures $(BUILD_DIR)/chromatoscribe doc/screens
 
 clean:
-	rm -rf $(BUILD_DIR) $(SANITIZE_DIR)
+	rm -rf $(BUILD_DIR) $(SANITIZE_DIR) $(WEB_DIR)
+
+# The program on a web page (src/frontend/web/): built with Debian's
+# emscripten into build-web/, then open build-web/index.html through a local
+# web server (make web-serve). Debian's emscripten finds its own node modules
+# through NODE_PATH.
+WEB_DIR ?= build-web
+WEB_ENV = NODE_PATH=/usr/share/nodejs
+web:
+	@./tools/install-deps web
+	@$(WEB_ENV) emcmake cmake -S . -B $(WEB_DIR) -DCMAKE_BUILD_TYPE=Release >/dev/null
+	@$(WEB_ENV) cmake --build $(WEB_DIR) -j $(JOBS)
+
+web-serve: web
+	@echo "Open http://127.0.0.1:8080/ (Ctrl+C stops the server)"
+	@cd $(WEB_DIR) && python3 -m http.server 8080 --bind 127.0.0.1
+
+# The page in headless Chromium against the headless runner, pixel for pixel.
+web-test: web build
+	@./web/test/run-web-test $(WEB_DIR) $(BUILD_DIR)

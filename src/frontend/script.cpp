@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <optional>
 #include <sstream>
@@ -135,9 +136,12 @@ private:
         std::size_t unit = duration.find_first_not_of("0123456789.");
         if (unit == 0 || unit == std::string_view::npos) fail("a duration needs a number and a unit, ms or s");
         std::string_view number = duration.substr(0, unit), suffix = duration.substr(unit);
-        double value = 0;
-        auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), value);
-        if (error != std::errc{} || end != number.data() + number.size()) fail("bad duration '" + std::string(duration) + "'");
+        // Digits and points only, so strtod reads nothing but a decimal number
+        // (not every C++ library's from_chars reads a double).
+        std::string digits(number);
+        char* end = nullptr;
+        double value = std::strtod(digits.c_str(), &end);
+        if (end != digits.c_str() + digits.size()) fail("bad duration '" + std::string(duration) + "'");
         double microseconds = 0;
         if (suffix == "ms") microseconds = value * 1e3;
         else if (suffix == "s") microseconds = value * 1e6;

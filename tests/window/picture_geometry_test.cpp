@@ -6,8 +6,8 @@
 #include <optional>
 
 #include "frontend/game_port_calibration.h"
-#include "frontend/sdl/picture_geometry.h"
-#include "frontend/sdl/picture_refresh.h"
+#include "frontend/picture_geometry.h"
+#include "frontend/picture_refresh.h"
 
 namespace {
 

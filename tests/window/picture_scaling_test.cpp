@@ -9,7 +9,7 @@
 #include <functional>
 #include <vector>
 
-#include "frontend/sdl/picture_geometry.h"
+#include "frontend/picture_geometry.h"
 #include "frontend/sdl/picture_scaling.h"
 
 namespace {

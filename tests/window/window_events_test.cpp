@@ -19,7 +19,7 @@
 
 #include "frontend/game_port_calibration.h"
 #include "frontend/options.h"
-#include "frontend/sdl/picture_refresh.h"
+#include "frontend/picture_refresh.h"
 #include "frontend/sdl/pointing_devices.h"
 #include "frontend/sdl/window_display.h"
 #include "frontend/sdl/window_events.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <stdexcept>
 
-#include "frontend/sdl/picture_geometry.h"
+#include "frontend/picture_geometry.h"
 #include "frontend/sdl/picture_scaling.h"
 
 namespace window_tests {

@@ -1,15 +1,13 @@
 #pragma once
 // The host's keyboard as the PC's: SDL scan codes (the key's place on the
-// keyboard, whatever the host's layout) turned into the make codes of scan-code
-// set 1 on a US keyboard. The PC keyboard had one Ctrl and one Alt and no grey
-// cursor block, so the right-hand Ctrl and Alt give the left ones' codes and
-// the grey cursor and editing keys the keypad's.
+// keyboard, whatever the host's layout) through the table of key places.
 
 #include <SDL.h>
 
 #include <cstdint>
 #include <optional>
 
+#include "frontend/key_places.h"
 #include "machine/machine.h"
 
 namespace frontend {
@@ -23,9 +21,5 @@ std::optional<std::uint8_t> make_code_for(SDL_Scancode scancode);
 // keyboard repeats a held key itself), and so is the release of a key the PC
 // does not hold. Returns whether the event reached the PC's keyboard.
 bool deliver_key_event(const SDL_Event& event, machine::Machine& machine);
-
-// Releases every key the PC's keyboard holds (the window lost the keyboard, so
-// the host will not report those keys coming up).
-void release_held_keys(machine::Machine& machine);
 
 }  // namespace frontend

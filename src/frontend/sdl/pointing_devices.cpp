@@ -6,18 +6,6 @@
 
 namespace frontend {
 
-namespace {
-
-constexpr int PEN_BUTTON = 0;
-constexpr int STICK_X_AXIS = 0, STICK_Y_AXIS = 1;
-
-void set_pad(machine::Machine& machine, PadCounts counts) {
-    machine.game_port().set_axis(STICK_X_AXIS, counts.x);
-    machine.game_port().set_axis(STICK_Y_AXIS, counts.y);
-}
-
-}  // namespace
-
 PointingDevices::PointingDevices(PointingDevice device) : device_(device) {
     if (device_ != PointingDevice::joystick) return;
     controllers_available_ = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
@@ -32,7 +20,7 @@ PointingDevices::~PointingDevices() {
 }
 
 void PointingDevices::plug_into(machine::Machine& machine) {
-    if (device_ == PointingDevice::pad) set_pad(machine, pad_counts_at(std::nullopt));
+    if (device_ == PointingDevice::pad) set_pad(machine.game_port(), pad_counts_at(std::nullopt));
     if (device_ == PointingDevice::joystick && controller_ != nullptr) set_stick_from_controller(machine);
 }
 
@@ -48,7 +36,7 @@ bool PointingDevices::handle(const SDL_Event& event, machine::Machine& machine, 
 bool PointingDevices::handle_mouse(const SDL_Event& event, machine::Machine& machine, const WindowDisplay& display) {
     switch (event.type) {
     case SDL_MOUSEMOTION:
-        set_pad(machine, pad_counts_at(display.frame_point_at_window(event.motion.x, event.motion.y)));
+        set_pad(machine.game_port(), pad_counts_at(display.frame_point_at_window(event.motion.x, event.motion.y)));
         return true;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
@@ -58,7 +46,7 @@ bool PointingDevices::handle_mouse(const SDL_Event& event, machine::Machine& mac
     case SDL_WINDOWEVENT:
         // The pen left the pad.
         if (event.window.event != SDL_WINDOWEVENT_LEAVE) return false;
-        set_pad(machine, pad_counts_at(std::nullopt));
+        set_pad(machine.game_port(), pad_counts_at(std::nullopt));
         return true;
     default: return false;
     }

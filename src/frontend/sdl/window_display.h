@@ -17,7 +17,8 @@
 #include <string>
 
 #include "frontend/options.h"
-#include "frontend/sdl/picture_geometry.h"
+#include "frontend/picture_geometry.h"
+#include "frontend/picture_refresh.h"
 #include "frontend/sdl/picture_scaling.h"
 #include "machine/display/cga_renderer.h"
 
@@ -29,7 +30,7 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-class WindowDisplay {
+class WindowDisplay : public PictureOutput {
 public:
     // Opens the window at the size `--scale` gives, or the largest that fits the
     // desktop, centred on it; full screen with `--fullscreen`.
@@ -39,7 +40,7 @@ public:
     WindowDisplay& operator=(const WindowDisplay&) = delete;
 
     // Shows this frame from now on; only the rows that changed are drawn again.
-    void show(const machine::Frame& frame);
+    void show(const machine::Frame& frame) override;
     // Draws the whole window again at its size now: its pixels may have been
     // lost, or its size changed (uncovered, shown, restored, resized, full screen).
     void repaint();
@@ -51,6 +52,7 @@ public:
     void fit_frame_on_desktop();
     // "Chromatoscribe - <place>"; SDL is told only when it changes.
     void show_place_in_title(const char* place);
+    void show_place(const char* place) override { show_place_in_title(place); }
 
     // The frame point under the mouse at window coordinates (x, y); none over the bars.
     std::optional<FramePoint> frame_point_at_window(int x, int y) const;

@@ -10,8 +10,8 @@
 
 #include "frontend/script_player.h"
 #include "frontend/sdl/bell_sound.h"
+#include "frontend/picture_refresh.h"
 #include "frontend/sdl/latency_trace.h"
-#include "frontend/sdl/picture_refresh.h"
 #include "frontend/sdl/window_display.h"
 #include "frontend/sdl/window_events.h"
 #include "machine/host.h"

@@ -1,4 +1,4 @@
-#include "frontend/sdl/picture_geometry.h"
+#include "frontend/picture_geometry.h"
 
 #include <algorithm>
 
@@ -40,6 +40,11 @@ std::optional<FramePoint> frame_point_at(const PictureRect& picture, int x, int 
 PadCounts pad_counts_at(std::optional<FramePoint> point) {
     if (!point) return {PAD_OFF_COUNT, PAD_OFF_COUNT};
     return {pad_x_count(point->x / 2), pad_y_count(point->y)};
+}
+
+void set_pad(machine::GamePort& port, PadCounts counts) {
+    port.set_axis(STICK_X_AXIS, counts.x);
+    port.set_axis(STICK_Y_AXIS, counts.y);
 }
 
 std::uint16_t stick_count(std::int16_t axis_value) {

@@ -1,17 +1,26 @@
 #pragma once
-// When the window shows a new frame: when what the adapter puts out has
+// When a new frame is shown: when what the adapter puts out has
 // changed (the frame buffer, its registers, and in text mode its blink
 // counters), and no more often than a monitor's 60 frames a second. A change
-// that comes sooner is shown when the frame time has come.
+// that comes sooner is shown when the frame time has come. The window and the
+// web page share it: each is a PictureOutput.
 
 #include <array>
 #include <cstdint>
 
-#include "frontend/sdl/window_display.h"
 #include "machine/display/cga_renderer.h"
 #include "machine/machine.h"
 
 namespace frontend {
+
+// Where the frames go.
+class PictureOutput {
+public:
+    virtual ~PictureOutput() = default;
+    virtual void show(const machine::Frame& frame) = 0;
+    // The place the person is at ("prompt", "menu", "edit screen"), for a title.
+    virtual void show_place(const char* place) = 0;
+};
 
 class PictureRefresh {
 public:
@@ -19,7 +28,7 @@ public:
     // names the place in the title: the prompt while the virtual DOS's command
     // prompt (or a program run from it) has the machine, otherwise the
     // editor's, where the text mode is the menu. Returns whether it showed a new frame.
-    bool update(const machine::Machine& machine, WindowDisplay& display, machine::Ticks now, bool at_prompt = false);
+    bool update(const machine::Machine& machine, PictureOutput& output, machine::Ticks now, bool at_prompt = false);
 
     // When `update` should run again to keep the window current, without any
     // further change: a change held back, or the next blink in text mode.

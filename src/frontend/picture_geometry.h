@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <optional>
 
+#include "machine/game_port.h"
+
 namespace frontend {
 
 struct PictureRect {
@@ -45,6 +47,11 @@ struct PadCounts {
     bool operator==(const PadCounts&) const = default;
 };
 PadCounts pad_counts_at(std::optional<FramePoint> point);
+
+// The pointing device on the game port's stick A: its axes, and its button.
+inline constexpr int PEN_BUTTON = 0;
+inline constexpr int STICK_X_AXIS = 0, STICK_Y_AXIS = 1;
+void set_pad(machine::GamePort& port, PadCounts counts);
 
 // A game controller's stick axis (-32768 to 32767) as joystick counts: 0 to
 // STICK_MAX, STICK_CENTRE when the stick rests.

@@ -1,4 +1,4 @@
-#include "frontend/sdl/picture_refresh.h"
+#include "frontend/picture_refresh.h"
 
 #include <algorithm>
 
@@ -13,10 +13,10 @@ bool text_mode(std::uint8_t mode) { return !(mode & machine::cga_mode::GRAPHICS)
 
 }  // namespace
 
-bool PictureRefresh::update(const machine::Machine& machine, WindowDisplay& display, machine::Ticks now, bool at_prompt) {
+bool PictureRefresh::update(const machine::Machine& machine, PictureOutput& output, machine::Ticks now, bool at_prompt) {
     read_adapter(machine, now, current_);
     bool text = text_mode(current_.mode);
-    display.show_place_in_title(at_prompt ? "prompt" : text ? "menu" : "edit screen");
+    output.show_place(at_prompt ? "prompt" : text ? "menu" : "edit screen");
     machine::Ticks blink = current_.blinking_shows ? next_blink_change(now) : machine::TICKS_NEVER;
 
     if (anything_shown_ && current_ == shown_) {
@@ -31,7 +31,7 @@ bool PictureRefresh::update(const machine::Machine& machine, WindowDisplay& disp
     // A turn of the blink counters changes nothing when nothing blinks and the cursor is off.
     bool changed = !anything_shown_ || frame.pixels != frame_.pixels;
     if (changed) {
-        display.show(frame);
+        output.show(frame);
         frame_ = std::move(frame);
         last_frame_at_ = now;
     }

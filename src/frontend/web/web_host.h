@@ -1,0 +1,57 @@
+#pragma once
+// The host of a run on a web page: real time from the page's clock, the
+// person's input from the page's queue, a script (if any) played as a macro.
+// While the machine idles the run yields to the browser until the machine's
+// next deadline, the macro's next event or the next frame, whichever is first;
+// an event from the page wakes it sooner. Nothing spins: the browser's own
+// event loop runs while the program waits.
+
+#include <cstdint>
+#include <vector>
+
+#include "frontend/options.h"
+#include "frontend/picture_refresh.h"
+#include "frontend/script_player.h"
+#include "machine/host.h"
+
+namespace frontend {
+
+class WebHost : public machine::Host, private PictureOutput {
+public:
+    WebHost(Script script, PointingDevice device);
+
+    // The session whose machine this host runs; the macro's events go to it.
+    // The pad is plugged in with its pen lifted, as the window plugs it in.
+    void attach(Session& session);
+
+    machine::Ticks now() const override;
+    void poll(machine::Machine& machine) override;
+    void idle(machine::Machine& machine, machine::Ticks deadline, const machine::Wait& wait) override;
+    void bell() override;
+
+    // How often a busy machine looks for the person's input.
+    static constexpr machine::Ticks EVENT_CHECK_INTERVAL = machine::ticks_from_milliseconds(4);
+
+    // Where the bar's Screenshot is written before the page offers it.
+    static constexpr const char* SCREENSHOT_PATH = "/tmp/screenshot.png";
+
+private:
+    void show(const machine::Frame& frame) override;
+    void show_place(const char* place) override;
+    void yield(double milliseconds);
+    void handle_page_events(machine::Machine& machine);
+    void write_screenshot(machine::Machine& machine);
+
+    double start_ms_;
+    double last_yield_ms_;
+    ScriptPlayer player_;
+    PointingDevice device_;
+    Session* session_ = nullptr;
+    PictureRefresh refresh_;
+    std::vector<std::uint8_t> rgba_;
+    machine::Ticks next_event_check_ = 0;
+    machine::Ticks next_refresh_check_ = 0;
+    machine::Ticks last_bell_ = machine::TICKS_NEVER;
+};
+
+}  // namespace frontend

@@ -1,0 +1,64 @@
+#include "frontend/web/web_page.h"
+
+#include <emscripten.h>
+
+#include "frontend/key_places.h"
+
+// The page's side of each call; `Module.chroma` is the page's object (page/chroma.js).
+EM_JS(int, chroma_take_event, (int* values), {
+    const event = Module.chroma.takeEvent();
+    if (!event) return 0;
+    for (let i = 0; i < 4; ++i) HEAP32[(values >> 2) + i] = event[i + 1] | 0;
+    return event[0];
+});
+EM_JS(void, chroma_learn_key, (const char* code, int make_code), {
+    Module.chroma.learnKey(UTF8ToString(code), make_code);
+});
+EM_JS(void, chroma_show_frame, (const std::uint8_t* rgba, int width, int height), {
+    Module.chroma.showFrame(HEAPU8.subarray(rgba, rgba + width * height * 4), width, height);
+});
+EM_JS(void, chroma_show_place, (const char* place), { Module.chroma.showPlace(UTF8ToString(place)); });
+EM_JS(void, chroma_ring_bell, (), { Module.chroma.ringBell(); });
+EM_ASYNC_JS(void, chroma_wait, (double milliseconds), { await Module.chroma.wait(milliseconds); });
+EM_JS(void, chroma_offer_download, (const char* path, const char* name), {
+    Module.chroma.offerDownload(UTF8ToString(path), UTF8ToString(name));
+});
+EM_JS(void, chroma_run_ended, (int status, const char* message), {
+    Module.chroma.runEnded(status, UTF8ToString(message));
+});
+
+namespace frontend::web_page {
+
+PageEvent take_event() {
+    int values[4] = {};
+    PageEvent event;
+    event.kind = static_cast<PageEvent::Kind>(chroma_take_event(values));
+    event.a = values[0];
+    event.b = values[1];
+    event.c = values[2];
+    event.d = values[3];
+    return event;
+}
+
+void learn_key_places() {
+    for (const KeyPlace& place : key_places()) {
+        if (place.code.empty()) continue;
+        std::string code(place.code);
+        chroma_learn_key(code.c_str(), place.make_code);
+    }
+}
+
+void show_frame(const std::uint8_t* rgba, int width, int height) { chroma_show_frame(rgba, width, height); }
+void show_place(const char* place) { chroma_show_place(place); }
+void ring_bell() { chroma_ring_bell(); }
+void wait(double milliseconds) { chroma_wait(milliseconds); }
+
+void offer_download(const std::string& path, const std::string& name) {
+    chroma_offer_download(path.c_str(), name.c_str());
+}
+
+void run_ended(int status, const std::string& message) { chroma_run_ended(status, message.c_str()); }
+
+double now_milliseconds() { return emscripten_get_now(); }
+
+}  // namespace frontend::web_page

@@ -1,0 +1,52 @@
+#pragma once
+// The page around the program: the few calls between the C++ run and the
+// page's script (page/chroma.js). The page queues what the person does; the
+// run takes it from the queue at its service points, so the page never calls
+// into a run that is asleep.
+
+#include <cstdint>
+#include <string>
+
+namespace frontend::web_page {
+
+struct PageEvent {
+    enum class Kind {
+        none,         // the queue is empty
+        key_down,     // a: the make code
+        key_up,       // a: the make code
+        pointer,      // the mouse over the picture: a, b its place; c, d the picture's size
+        pointer_off,  // the mouse left the picture
+        button_down,
+        button_up,
+        screenshot,   // the bar's Screenshot
+        focus_lost,   // the page lost the keyboard
+    };
+    Kind kind = Kind::none;
+    int a = 0, b = 0, c = 0, d = 0;
+};
+
+PageEvent take_event();
+
+// Tells the page which key places are the PC's (the page holds the browser's
+// own use of those off while it has the keyboard).
+void learn_key_places();
+
+// 640 x 200 pixels, four bytes each (red, green, blue, opaque).
+void show_frame(const std::uint8_t* rgba, int width, int height);
+void show_place(const char* place);
+void ring_bell();
+
+// Yields to the browser for at most `milliseconds`; an event the page queues
+// ends the wait sooner.
+void wait(double milliseconds);
+
+// Offers the file at `path` (the run's file system) for download as `name`.
+void offer_download(const std::string& path, const std::string& name);
+
+// The run has ended with this exit status; `message` says why, when it failed.
+void run_ended(int status, const std::string& message);
+
+// Milliseconds on the page's monotonic clock.
+double now_milliseconds();
+
+}  // namespace frontend::web_page
