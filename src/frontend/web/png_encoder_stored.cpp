@@ -102,7 +102,7 @@ std::vector<std::uint8_t> stored_zlib(const std::vector<std::uint8_t>& raw) {
 
 }  // namespace
 
-std::optional<std::string> encode_png(std::FILE* out, const PngPicture& picture) {
+std::optional<std::string> encode_png(std::FILE* out, const PngPicture& picture, std::span<const PngText> texts) {
     const bool indexed = !picture.palette.empty();
     if (picture.width <= 0 || picture.height <= 0) return "a PNG needs at least one pixel";
     if (indexed && (picture.palette.size() > 256 || (picture.index_bits != 1 && picture.index_bits != 2 &&
@@ -123,6 +123,13 @@ std::optional<std::string> encode_png(std::FILE* out, const PngPicture& picture)
         std::vector<std::uint8_t> palette;
         for (const Rgb& c : picture.palette) palette.insert(palette.end(), {c.r, c.g, c.b});
         writer.chunk("PLTE", palette);
+    }
+    for (const PngText& text : texts) {
+        if (text.keyword.empty() || text.keyword.size() > 79) return "a PNG text's keyword is 1 to 79 characters";
+        std::vector<std::uint8_t> chunk(text.keyword.begin(), text.keyword.end());
+        chunk.push_back(0);
+        chunk.insert(chunk.end(), text.text.begin(), text.text.end());
+        writer.chunk("tEXt", chunk);
     }
     // Stored blocks need the whole picture's bytes first: a printer's page
     // (3,200 x 2,400) is a few megabytes of them.
