@@ -130,7 +130,8 @@ template <int POINT_WIDTH>
 GlyphRow<POINT_WIDTH> glyph_row_of(const std::array<std::uint8_t, GlyphRow<POINT_WIDTH>::BYTES>& bytes) {
     GlyphRow<POINT_WIDTH> row;
     std::memcpy(row.wide.data(), bytes.data(), sizeof(row.wide));
-    std::memcpy(row.narrow.data(), bytes.data() + sizeof(row.wide), bytes.size() - sizeof(row.wide));
+    for (std::size_t i = 0; i < row.narrow.size(); ++i)
+        std::memcpy(&row.narrow[i], bytes.data() + sizeof(row.wide) + i * sizeof(std::uint64_t), sizeof(std::uint64_t));
     return row;
 }
 
