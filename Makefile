@@ -38,7 +38,7 @@ test-sanitize: deps
 # The long monkey run: MONKEY_EVENTS random events from the seed MONKEY_SEED
 # through the headless runner built with both sanitizers, every check after
 # every event; its figures at the end, the scripts of any faults in
-# $(SANITIZE_DIR)/monkey/. A short run of it is part of `make test`.
+# $(SANITIZE_DIR)/monkey-run/. A short run of it is part of `make test`.
 MONKEY_EVENTS ?= 1000000
 MONKEY_SEED ?= 1
 monkey: deps
@@ -47,7 +47,7 @@ monkey: deps
 	@ASAN_OPTIONS=detect_leaks=1:strict_string_checks=1:detect_stack_use_after_return=1 \
 	  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	  ./$(SANITIZE_DIR)/chromatoscribe-monkey --events $(MONKEY_EVENTS) --seed $(MONKEY_SEED) \
-	    --work $(SANITIZE_DIR)/monkey
+	    --work $(SANITIZE_DIR)/monkey-run
 
 bench: build
 	@for b in $(BUILD_DIR)/bench/*; do [ -x "$$b" ] && "$$b"; done

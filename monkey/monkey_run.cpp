@@ -4,6 +4,7 @@
 #include <fstream>
 #include <functional>
 #include <iostream>
+#include <set>
 #include <sstream>
 
 #include "frontend/programs.h"
@@ -184,11 +185,19 @@ void prepare_drive(const fs::path& drive) {
     fs::create_directories(drive);
 }
 
-// Only the drive's folder and the monkey's own scripts may be in the work folder.
-std::optional<std::string> stray_file(const fs::path& work_folder, const fs::path& drive) {
-    for (const fs::directory_entry& entry : fs::directory_iterator(work_folder)) {
-        if (entry.path() == drive || entry.path().extension() == ".script") continue;
-        return "a file outside the drive's folder: " + entry.path().filename().string();
+std::set<fs::path> entries_of(const fs::path& folder) {
+    std::set<fs::path> out;
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder)) out.insert(entry.path());
+    return out;
+}
+
+// Nothing may appear in the work folder beside the drive's folder but the
+// monkey's own scripts.
+std::optional<std::string> stray_file(const fs::path& work_folder, const fs::path& drive,
+                                      const std::set<fs::path>& there_before) {
+    for (const fs::path& entry : entries_of(work_folder)) {
+        if (entry == drive || entry.extension() == ".script" || there_before.contains(entry)) continue;
+        return "a file outside the drive's folder: " + entry.filename().string();
     }
     return std::nullopt;
 }
@@ -226,6 +235,7 @@ MonkeyFigures run_monkey(const MonkeyOptions& options) {
     Rng rng(options.seed);
     const fs::path drive = options.work_folder / "drive-a";
     fs::create_directories(options.work_folder);
+    const std::set<fs::path> there_before = entries_of(options.work_folder);
 #ifdef MONKEY_HAS_DEATH_CALLBACK
     __sanitizer_set_death_callback(write_crash_script);
 #endif
@@ -259,7 +269,7 @@ MonkeyFigures run_monkey(const MonkeyOptions& options) {
         else if (run.stop() == Stop::used_up) ++figures.endings["ended by the monkey after its events"];
         else if (outcome.kind == frontend::RunOutcome::Kind::program_ended) ++figures.endings["ended by the program"];
         else fault = "the run stopped: " + outcome.detail;
-        if (!fault) fault = stray_file(options.work_folder, drive);
+        if (!fault) fault = stray_file(options.work_folder, drive, there_before);
         if (fault) {
             Fault f{figures.sessions, run.events(), *fault, {}};
             f.script = options.work_folder /
