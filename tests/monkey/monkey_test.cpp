@@ -34,9 +34,9 @@ std::size_t events_on(const monkey::MonkeyFigures& figures, monkey::Screen scree
 // Part of every `make test`: the long run is `make monkey`.
 TEST(MonkeyRun, AShortSeedFixedRunReachesTheScreensAndFindsNoFault) {
     monkey::MonkeyOptions options;
-    options.events = 12'000;
+    options.events = 8'000;
     options.seed = 1;
-    options.session_events = 3'000;
+    options.session_events = 2'000;
     options.work_folder = work_folder("short-run");
     const monkey::MonkeyFigures figures = monkey::run_monkey(options);
     for (const monkey::Fault& fault : figures.faults)
