@@ -121,7 +121,7 @@ void SessionRun::poll(machine::Machine&) {
             std::optional<Gesture> gesture = source_(queue_screen_);
             if (!gesture) end(Stop::used_up, "the script is used up");
             queue_.assign(gesture->begin(), gesture->end());
-            if (queue_.empty()) continue;
+            if (queue_.empty()) end(Stop::fault, "the monkey made a gesture of no events");
             // The gesture's first line follows the gap already waited.
             queue_.front().wait_ms = 0;
         }
