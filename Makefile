@@ -5,7 +5,7 @@ BUILD_TYPE ?= RelWithDebInfo
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 MAKEFLAGS += --no-print-directory
 
-.PHONY: all deps build run test test-sanitize bench pictures install clean web web-serve web-test
+.PHONY: all deps build run test test-sanitize monkey bench pictures install clean web web-serve web-test
 
 all: build
 
@@ -35,6 +35,20 @@ test-sanitize: deps
 	  LSAN_OPTIONS=suppressions=$(CURDIR)/tools/lsan-system-libraries.supp:print_suppressions=0 \
 	  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	  ctest --output-on-failure -j $(JOBS)
+
+# The long monkey run: MONKEY_EVENTS random events from the seed MONKEY_SEED
+# through the headless runner built with both sanitizers, every check after
+# every event; its figures at the end, the scripts of any faults in
+# $(SANITIZE_DIR)/monkey-run/. A short run of it is part of `make test`.
+MONKEY_EVENTS ?= 1000000
+MONKEY_SEED ?= 1
+monkey: deps
+	@cmake -S . -B $(SANITIZE_DIR) -DCMAKE_BUILD_TYPE=Debug -DCHROMA_SANITIZE=ON >/dev/null
+	@cmake --build $(SANITIZE_DIR) -j $(JOBS) --target chromatoscribe-monkey
+	@ASAN_OPTIONS=detect_leaks=1:strict_string_checks=1:detect_stack_use_after_return=1 \
+	  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+	  ./$(SANITIZE_DIR)/chromatoscribe-monkey --events $(MONKEY_EVENTS) --seed $(MONKEY_SEED) \
+	    --work $(SANITIZE_DIR)/monkey-run
 
 # PREFIX is where the files go (bin/, share/); DESTDIR, when given, is a folder
 # that stands for the root, as a package is staged: make install DESTDIR=d PREFIX=/usr

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <span>
 #include <string_view>
 
 #include "control/continuation.h"
@@ -141,9 +142,17 @@ void show_entry_error(Context& ctx, ScreenText error) {
     platform::cpu::pause(ctx.pc, ERROR_PAUSE);
 }
 
+bool names_no_file(std::span<const std::uint8_t> drive_and_name) {
+    return std::all_of(drive_and_name.begin() + 1, drive_and_name.end(), [](std::uint8_t c) { return c == ' '; });
+}
+
 // The typed text, cut at its first ".", is parsed into a scratch block that
 // starts with the current drive, so that a name without a drive letter keeps
-// it; only a valid name reaches the file control block.
+// it; only a valid name reaches the file control block. The name shown is
+// what DOS took for the name, without the blanks before it or what follows a
+// character that ends it, so that it always names the file the block names;
+// a line that names no file at all (".", a drive alone, blanks) is taken as
+// Enter alone.
 NameTyped type_new_name(Context& ctx) {
     EditorState& s = ctx.state;
     for (;;) {
@@ -159,16 +168,20 @@ NameTyped type_new_name(Context& ctx) {
         const platform::FarPtr scratch = work_at(ctx, SCRATCH_BLOCK);
         platform::memory::move(ctx.pc, scratch, field_address(ctx, s.file_control_block),
                                s.file_control_block.size());
-        const std::uint8_t result =
-            platform::dos::parse_file_name(ctx.pc, work_at(ctx, LINE_TEXT), scratch, platform::dos::PARSE_KEEP_DRIVE);
-        if (result == platform::dos::PARSE_VALID) {
+        const platform::FarPtr text = work_at(ctx, LINE_TEXT);
+        const platform::dos::ParsedName parse =
+            platform::dos::parse_file_name(ctx.pc, text, scratch, platform::dos::PARSE_KEEP_DRIVE);
+        if (parse.result == platform::dos::PARSE_VALID) {
             const auto parsed = platform::memory::bytes(ctx.pc, scratch, BLOCK_DRIVE_AND_NAME);
+            if (names_no_file(parsed)) return NameTyped::empty_line;
             std::copy(parsed.begin(), parsed.end(), s.file_control_block.begin());
+            const std::size_t end = std::min<std::size_t>(parse.end.offset - text.offset, typed.size());
+            const std::size_t first = std::min(typed.find_first_not_of(" \t"), end);
             s.current_file_name.fill(' ');
-            std::copy(typed.begin(), typed.end(), s.current_file_name.begin());
+            std::copy(typed.begin() + first, typed.begin() + end, s.current_file_name.begin());
             return NameTyped::accepted;
         }
-        show_entry_error(ctx, result == platform::dos::PARSE_WILDCARDS ? WILDCARD_ERROR : DRIVE_ERROR);
+        show_entry_error(ctx, parse.result == platform::dos::PARSE_WILDCARDS ? WILDCARD_ERROR : DRIVE_ERROR);
     }
 }
 
@@ -193,7 +206,7 @@ bool search_first_file(Context& ctx, std::uint8_t drive_letter) {
     std::copy(s.shown_extension.begin(), s.shown_extension.end(), s.directory_pattern.begin() + PATTERN_EXTENSION);
     const platform::FarPtr scratch = work_at(ctx, SCRATCH_BLOCK);
     platform::memory::fill(ctx.pc, scratch, s.file_control_block.size(), 0);
-    if (platform::dos::parse_file_name(ctx.pc, field_address(ctx, s.directory_pattern), scratch, 0) ==
+    if (platform::dos::parse_file_name(ctx.pc, field_address(ctx, s.directory_pattern), scratch, 0).result ==
         platform::dos::PARSE_NO_SUCH_DRIVE)
         return false;
     return platform::dos::search_first(ctx.pc, scratch) == 0;

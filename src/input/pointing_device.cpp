@@ -139,7 +139,9 @@ std::uint16_t scaled(std::uint16_t points, std::uint16_t difference, std::uint16
     return quotient > 0xFFFF ? NONE_WORD : static_cast<std::uint16_t>(quotient);
 }
 
-// False when the reading lies left of or above the bounds and is to be discarded.
+// False when the reading lies left of or above the bounds and is to be
+// discarded; it then leaves no half of its position behind, which anything
+// that runs while the pad is read again would take for a point.
 bool read_pad(Context& ctx, const DeviceConfig& config, const AxisCounts& counts) {
     EditorState& s = ctx.state;
     // An axis that never timed out gives no position, like a pad at rest.
@@ -155,10 +157,10 @@ bool read_pad(Context& ctx, const DeviceConfig& config, const AxisCounts& counts
     std::uint16_t x = scaled(PICTURE_WIDTH, dx, config.x_range);
     if (x >= s.x_max) x = s.x_max;
     if (x < s.x_min) return false;
-    s.pad_x = x;
     std::uint16_t y = scaled(PICTURE_HEIGHT, dy, config.y_range);
     if (y >= s.y_max) y = s.y_max;
     if (y < s.y_min) return false;
+    s.pad_x = x;
     s.pad_y = static_cast<std::uint8_t>(y);
     return true;
 }

@@ -47,14 +47,15 @@ std::uint8_t search_next(Pc& pc, FarPtr control_block) {
     return call_dos(pc, 0x12).al();
 }
 
-std::uint8_t parse_file_name(Pc& pc, FarPtr text, FarPtr control_block, std::uint8_t options) {
+ParsedName parse_file_name(Pc& pc, FarPtr text, FarPtr control_block, std::uint8_t options) {
     Registers& r = pc.machine().cpu();
     r.ds = text.segment;
     r.si = text.offset;
     r.es = control_block.segment;
     r.di = control_block.offset;
     r.set_al(options);
-    return call_dos(pc, 0x29).al();
+    const Registers& out = call_dos(pc, 0x29);
+    return {out.al(), {out.ds, out.si}};
 }
 
 void set_transfer_address(Pc& pc, FarPtr area) {

@@ -23,12 +23,17 @@ std::uint8_t search_first(Pc& pc, FarPtr control_block);
 std::uint8_t search_next(Pc& pc, FarPtr control_block);
 
 // 0x29: parses a file name from DS:SI into the control block at ES:DI under
-// the options in AL. AL 0 valid, 1 wildcards in it, 0xFF no such drive.
+// the options in AL. AL 0 valid, 1 wildcards in it, 0xFF no such drive; DS:SI
+// comes back just after what DOS took for the name.
 inline constexpr std::uint8_t PARSE_KEEP_DRIVE = 0x02;  // a name without a drive letter keeps the block's drive
 inline constexpr std::uint8_t PARSE_VALID = 0x00;
 inline constexpr std::uint8_t PARSE_WILDCARDS = 0x01;
 inline constexpr std::uint8_t PARSE_NO_SUCH_DRIVE = 0xFF;
-std::uint8_t parse_file_name(Pc& pc, FarPtr text, FarPtr control_block, std::uint8_t options);
+struct ParsedName {
+    std::uint8_t result = PARSE_VALID;
+    FarPtr end;  // the first character after the name
+};
+ParsedName parse_file_name(Pc& pc, FarPtr text, FarPtr control_block, std::uint8_t options);
 
 void set_transfer_address(Pc& pc, FarPtr area);  // 0x1A
 FarPtr transfer_address(Pc& pc);                 // 0x2F

@@ -28,6 +28,7 @@ using testing_support::Stroke;
 
 namespace make {
 constexpr std::uint8_t ESC = 0x01, EIGHT = 0x09, DOT = 0x34, SEMICOLON = 0x27, SLASH = 0x35, ENTER = 0x1C;
+constexpr std::uint8_t TAB = 0x0F, SPACE = 0x39;
 }  // namespace make
 
 // The make code of a letter or digit on the US keyboard.
@@ -40,11 +41,13 @@ std::uint8_t make_of(char c) {
     return 0;
 }
 
-// Strokes for a text of lower-case letters, digits, ".", ":", "*" and "?".
+// Strokes for a text of lower-case letters, digits, blanks, tabs, ".", ":", "*" and "?".
 std::vector<Stroke> strokes_of(const std::string& text) {
     std::vector<Stroke> strokes;
     for (char c : text) {
         if (c == '.') strokes.push_back(key(make::DOT));
+        else if (c == ' ') strokes.push_back(key(make::SPACE));
+        else if (c == '\t') strokes.push_back(key(make::TAB));
         else if (c == ':') strokes.push_back(shifted(make::SEMICOLON));
         else if (c == '*') strokes.push_back(shifted(make::EIGHT));
         else if (c == '?') strokes.push_back(shifted(make::SLASH));
@@ -184,6 +187,54 @@ TEST_F(FileNameEntry, ANameWithoutADriveLetterKeepsTheDriveOfTheNameBefore) {
     EXPECT_EQ(state().file_control_block[0], 2);
     EXPECT_EQ(block_name(), "TWO     ");
     EXPECT_EQ(shown_name(), "two          ");
+}
+
+// Found by the monkey run (tests/monkey/scripts/tab-before-a-file-name.script):
+// the name shown kept the Tab DOS had skipped, and named no file.
+TEST_F(FileNameEntry, TheNameShownIsWhatDosTookForTheNameWithoutTheBlanksAroundIt) {
+    struct Case {
+        const char* typed;
+        const char* shown;
+        const char* block;
+    };
+    const Case cases[] = {
+        {"\tpic", "pic          ", "PIC     "},
+        {"  b:one", "b:one        ", "ONE     "},
+        {"pic x", "pic          ", "PIC     "},
+        {"two\tthree", "two          ", "TWO     "},
+    };
+    for (const auto& [typed, shown, block] : cases) {
+        SCOPED_TRACE(typed);
+        type_at(10, {key(make_of('n'))});
+        auto strokes = strokes_of(typed);
+        strokes.push_back(key(make::ENTER));
+        type_at(30, strokes);
+        enter_file_name(ctx());
+        EXPECT_EQ(shown_name(), shown);
+        EXPECT_EQ(block_name(), block);
+    }
+}
+
+// Found by the monkey run (tests/monkey/scripts/dots-for-a-file-name.script):
+// a line with nothing before its first "." gave the control block a blank name.
+TEST_F(FileNameEntry, ALineThatNamesNoFileListsTheDirectoryAsEnterAloneDoes) {
+    create_file(0, "ONE.BSV");
+    state().shown_extension = {'B', 'S', 'V'};
+    for (const char* typed : {"..", "a:", " ", ".bsv"}) {
+        SCOPED_TRACE(typed);
+        std::string prompt;
+        type_at(10, {key(make_of('n'))});
+        auto strokes = strokes_of(typed);
+        strokes.push_back(key(make::ENTER));
+        type_at(30, strokes);
+        look_at(150, [&] { prompt = text_at({18, 5}, 35); });
+        type_at(200, {key(make::ESC)});
+        type_at(250, {key(make_of('y'))});
+        enter_file_name(ctx());
+        EXPECT_EQ(prompt, "Enter Drive Letter for Directory : ");
+        EXPECT_EQ(block_name(), "NONAME  ");
+        EXPECT_EQ(shown_name(), "A:NONAME     ");
+    }
 }
 
 TEST_F(FileNameEntry, TenCharactersFillTheFieldAndDosRefusesAnEleventh) {

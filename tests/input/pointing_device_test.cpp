@@ -407,6 +407,28 @@ TEST_F(PointingDeviceTest, APadReadingLeftOfOrAboveTheBoundsIsReadAgain) {
     }
 }
 
+// Found by the monkey run (tests/monkey/scripts/pad-above-the-bounds.script):
+// the x of a reading above the bounds stood beside the y of none.
+TEST_F(PointingDeviceTest, AReadingAboveTheBoundsLeavesNoHalfOfItsPositionWhileThePadIsReadAgain) {
+    state().current_mode = MODE_LINE;
+    use_bounds_of_width(WIDTH_LARGE);
+    set_counts(233, 33 + 2);  // x 100, y 1: above y_min
+    std::uint16_t x_meanwhile = 0;
+    std::uint8_t y_meanwhile = 0;
+    program.host().after_ms(100, [&](machine::Machine&) {
+        x_meanwhile = state().pad_x;
+        y_meanwhile = state().pad_y;
+    });
+    program.host().after_ms(200, [](machine::Machine& m) { set_counts(m, 233, 133); });
+
+    read(pad());
+
+    EXPECT_EQ(x_meanwhile, 0xFFFF);
+    EXPECT_EQ(y_meanwhile, 0xFF);
+    EXPECT_EQ(state().pad_x, 100);
+    EXPECT_EQ(state().pad_y, 50);
+}
+
 TEST_F(PointingDeviceTest, ThePadIsReadAgainWithTheInterruptsServedBetweenTheReadings) {
     use_bounds_of_width(WIDTH_LARGE);
     set_counts(33, 133);  // x 0, left of the bounds, for good
