@@ -5,7 +5,7 @@ BUILD_TYPE ?= RelWithDebInfo
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 MAKEFLAGS += --no-print-directory
 
-.PHONY: all deps build run test test-sanitize monkey bench pictures install clean web web-serve web-test
+.PHONY: all deps build run test test-sanitize monkey bench pictures install fuzz fuzz-build fuzz-short clean web web-serve web-test
 
 all: build
 
@@ -20,7 +20,8 @@ build: deps
 run: build
 	@./$(BUILD_DIR)/chromatoscribe $(ARGS)
 
-test: build
+# The fuzz targets' short run comes first, so that CTest's summary closes the output.
+test: build fuzz-short
 	@cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS)
 
 # Every test again, built with AddressSanitizer and UndefinedBehaviorSanitizer.
@@ -56,6 +57,25 @@ PREFIX ?= /usr/local
 install: build
 	@DESTDIR="$(if $(DESTDIR),$(abspath $(DESTDIR)))" cmake --install $(BUILD_DIR) --prefix "$(PREFIX)"
 
+# The fuzz targets of fuzz/, built by clang with libFuzzer, AddressSanitizer and
+# UndefinedBehaviorSanitizer; the loaders' seeds are saved by the program itself.
+# `make fuzz` runs each for FUZZ_RUNS executions; `make fuzz-short` (part of
+# `make test`) for FUZZ_SECONDS seconds each.
+FUZZ_DIR ?= build-fuzz
+FUZZ_RUNS ?= 10000000
+FUZZ_SECONDS ?= 4
+FUZZ_TARGETS = script_parser command_line file_name picture_load form_load pattern_load block_load font_load
+fuzz-build: deps
+	@cmake -S . -B $(FUZZ_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ -DCHROMA_FUZZ=ON >/dev/null
+	@cmake --build $(FUZZ_DIR) -j $(JOBS)
+	@rm -rf $(FUZZ_DIR)/seeds && ./$(FUZZ_DIR)/fuzz/fuzz_seeds $(FUZZ_DIR)/seeds
+
+fuzz: fuzz-build
+	@./fuzz/run $(FUZZ_DIR) runs=$(FUZZ_RUNS) $(FUZZ_TARGETS)
+
+fuzz-short: fuzz-build
+	@./fuzz/run $(FUZZ_DIR) seconds=$(FUZZ_SECONDS) $(FUZZ_TARGETS)
+
 # The benchmark programs, then the window's key-to-screen latency on a virtual
 # X server (skipped where there is none to start).
 bench: build
@@ -72,7 +92,7 @@ pictures: build
 	@./tools/make-pictures $(BUILD_DIR)/chromatoscribe doc/screens
 
 clean:
-	rm -rf $(BUILD_DIR) $(SANITIZE_DIR) $(WEB_DIR)
+	rm -rf $(BUILD_DIR) $(SANITIZE_DIR) $(WEB_DIR) $(FUZZ_DIR)
 
 # The program on a web page (src/frontend/web/): built with Debian's
 # emscripten into build-web/, then open build-web/index.html through a local

@@ -5,7 +5,8 @@
 
 namespace machine {
 
-Memory::Memory() : bytes_(std::make_unique<Bytes>()) { std::fill(std::begin(bytes_->b), std::end(bytes_->b), 0); }
+// make_unique value-initialises the array: the memory starts out as zeros.
+Memory::Memory() : bytes_(std::make_unique<Bytes>()) {}
 
 std::uint16_t Memory::read16(std::uint32_t linear) const {
     return static_cast<std::uint16_t>(read8(linear) | (read8(linear + 1) << 8));

@@ -1,0 +1,156 @@
+// Writes the seed corpora of the loaders' fuzz targets: files the program
+// saves through its own save operations on a virtual PC. Pictures of each
+// palette with points of every colour and pattern; the four fill patterns
+// the program starts with and one drawn over; blocks of 2 x 2, 3 x 3, a wide
+// one and the whole picture; and the font the program carries, written as
+// its record file writes every file. `fuzz_seeds OUT` leaves them in
+// OUT/picture_load, OUT/form_load, OUT/pattern_load, OUT/block_load and
+// OUT/font_load.
+
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "control/memory_layout.h"
+#include "control/program_memory.h"
+#include "files/file_formats.h"
+#include "modes/block_files.h"
+#include "platform/memory.h"
+#include "raster/brush.h"
+#include "raster/pen_record.h"
+#include "raster/video_mode.h"
+#include "startup/built_in_font.h"
+#include "state/editor_state.h"
+#include "state/edit_modes.h"
+#include "support/fuzz_pc.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Diagonal bands of points in every colour index, the patterns' included.
+void draw_bands(chroma::Context& ctx, int stride) {
+    chroma::EditorState& s = ctx.state;
+    for (std::uint8_t y = 0; y < chroma::PICTURE_HEIGHT; ++y)
+        for (std::uint16_t x = 0; x < chroma::PICTURE_WIDTH; x += static_cast<std::uint16_t>(stride)) {
+            s.current_colour = static_cast<std::uint8_t>((x + y) / 16 % chroma::COLOUR_INDEX_COUNT);
+            chroma::place_pen(ctx, chroma::PEN_LIVE, x, y);
+            chroma::plot_point(ctx, chroma::PEN_LIVE);
+        }
+}
+
+// Moves the files drive A's folder holds into each of `targets`, named after their order.
+void collect(fuzzing::DrivePc& drive, const std::vector<fs::path>& targets) {
+    int n = 0;
+    for (const auto& entry : fs::directory_iterator(drive.drive_folder(0))) {
+        for (const fs::path& to : targets) {
+            fs::create_directories(to);
+            fs::copy_file(entry.path(), to / ("saved-" + std::to_string(n) + entry.path().extension().string()),
+                          fs::copy_options::overwrite_existing);
+        }
+        ++n;
+    }
+    for (const auto& entry : fs::directory_iterator(drive.drive_folder(0))) fs::remove(entry.path());
+}
+
+void name(fuzzing::DrivePc& drive, const std::string& dos_name) {
+    auto& block = drive.ctx().state.file_control_block;
+    block[0] = 1;
+    for (std::size_t i = 0; i < 8; ++i)
+        block[1 + i] = static_cast<std::uint8_t>(i < dos_name.size() ? dos_name[i] : ' ');
+}
+
+void save_pictures(fuzzing::DrivePc& drive) {
+    struct Picture {
+        std::uint8_t palette, background;
+        int stride;  // 0: a new, empty picture
+    };
+    constexpr Picture PICTURES[] = {{0, 0, 0}, {0, 1, 1}, {1, 9, 3}, {2, 15, 2}};
+    int n = 0;
+    for (const Picture& p : PICTURES) {
+        drive.reset();
+        chroma::Context& ctx = drive.ctx();
+        ctx.state.palette = p.palette;
+        ctx.state.background = p.background;
+        chroma::set_video_mode(ctx);
+        chroma::set_drawing_bounds(ctx);
+        if (p.stride) draw_bands(ctx, p.stride);
+        chroma::keep_picture_in_undo_copy(ctx);
+        name(drive, "PIC" + std::to_string(n++));
+        drive.run([&] { chroma::save_picture_file(ctx); });
+    }
+}
+
+void save_patterns(fuzzing::DrivePc& drive) {
+    drive.reset();
+    chroma::Context& ctx = drive.ctx();
+    for (std::uint8_t slot = 0; slot < chroma::FILL_PATTERN_COUNT; ++slot) {
+        name(drive, "PAT" + std::to_string(slot));
+        drive.run([&] { chroma::save_pattern_file(ctx, slot); });
+    }
+    auto& drawn = ctx.state.fill_patterns[1];
+    for (std::size_t row = 0; row < drawn.size(); ++row)
+        for (std::size_t column = 0; column < drawn[row].size(); ++column)
+            drawn[row][column] = static_cast<std::uint8_t>((row * 3 + column) % 4);
+    name(drive, "DRAWN");
+    drive.run([&] { chroma::save_pattern_file(ctx, 1); });
+}
+
+void save_blocks(fuzzing::DrivePc& drive) {
+    struct Block {
+        std::uint16_t x, y, span_x, span_y;
+    };
+    constexpr Block BLOCKS[] = {{10, 10, 1, 1}, {40, 50, 2, 2}, {5, 90, 300, 12}, {0, 0, 319, 199}};
+    int n = 0;
+    for (const Block& b : BLOCKS) {
+        drive.reset();
+        chroma::Context& ctx = drive.ctx();
+        chroma::set_video_mode(ctx);
+        chroma::set_drawing_bounds(ctx);
+        draw_bands(ctx, 1);
+        name(drive, "BLOCK" + std::to_string(n++));
+        drive.run([&] { chroma::create_block_file(ctx); });
+        ctx.state.span_x = b.span_x;
+        ctx.state.span_y = b.span_y;
+        ctx.state.selected_mode = chroma::MODE_BLOCK_SAVE;
+        chroma::place_pen(ctx, chroma::PEN_LIVE, b.x, static_cast<std::uint8_t>(b.y));
+        drive.run([&] { chroma::block_save_handler(ctx); });
+    }
+}
+
+// The program has no font save: the font it carries goes out through the
+// record file as every saved file does.
+void save_font(fuzzing::DrivePc& drive) {
+    drive.reset();
+    chroma::Context& ctx = drive.ctx();
+    chroma::font_of(ctx) = chroma::built_in_font();
+    name(drive, "BUILTIN");
+    drive.run([&] {
+        chroma::set_file_extension(ctx, chroma::FONT_EXTENSION);
+        chroma::create_record_file(ctx);
+        chroma::write_bytes(ctx, chroma::code_area_address(ctx, chroma::layout::FONT_OFFSET), chroma::FONT_BYTES);
+        chroma::close_written_file(ctx);
+    });
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: fuzz_seeds OUT\n");
+        return 2;
+    }
+    const fs::path out = argv[1];
+    fuzzing::DrivePc drive;
+    save_pictures(drive);
+    collect(drive, {out / "picture_load", out / "form_load"});
+    save_patterns(drive);
+    collect(drive, {out / "pattern_load"});
+    save_blocks(drive);
+    collect(drive, {out / "block_load"});
+    save_font(drive);
+    collect(drive, {out / "font_load"});
+    return 0;
+}
