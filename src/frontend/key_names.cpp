@@ -3,7 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
-#include <string>
+#include <charconv>
+#include <system_error>
 
 namespace frontend {
 
@@ -76,12 +77,13 @@ bool same_ignoring_case(std::string_view a, std::string_view b) {
 std::optional<std::uint8_t> scan_code_for_key_name(std::string_view name) {
     for (const NamedKey& key : NAMED_KEYS)
         if (same_ignoring_case(key.name, name)) return key.scan_code;
+    // F and a number: a number too long for an int is no function key either.
     if (name.size() >= 2 && (name[0] == 'F' || name[0] == 'f')) {
-        std::string digits(name.substr(1));
-        if (std::all_of(digits.begin(), digits.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)); })) {
-            int n = std::stoi(digits);
-            if (n >= 1 && n <= 10) return static_cast<std::uint8_t>(scan::F1 + n - 1);
-        }
+        const std::string_view digits = name.substr(1);
+        int n = 0;
+        auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), n);
+        if (error == std::errc{} && end == digits.data() + digits.size() && n >= 1 && n <= 10)
+            return static_cast<std::uint8_t>(scan::F1 + n - 1);
     }
     return std::nullopt;
 }

@@ -91,6 +91,10 @@ TEST(Script, BadLinesAreRefusedWithTheirLineNumber) {
         {"wait 5 min\n", 1, "duration"},
         {"wait 3h\n", 1, "unknown unit"},
         {"\n\nkey Hyper\n", 3, "unknown key"},
+        // Function keys by a number too long for an int (found by the script parser's fuzz target).
+        {"key F00033333333332333333\n", 1, "unknown key"},
+        {"down F99999999999\n", 1, "unknown key"},
+        {"up F-1\n", 1, "unknown key"},
         {"key\n", 1, "key name"},
         {"type\n", 1, "type needs"},
         {"type caf\xc3\xa9\n", 1, "cannot type"},
