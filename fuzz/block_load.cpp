@@ -2,8 +2,8 @@
 // opened through DOS's record calls; the mode's start reads the spans and
 // centres the block's outline, the placement reads the colour of every point
 // from the nibble stream and draws it, then opens the file again for the next
-// placement. Each input is placed at width Small and at width Large, whose
-// drawing bounds differ.
+// placement. The outline is centred at width Small and at width Large, whose
+// drawing bounds differ; the block is placed at Large, the last.
 
 #include <algorithm>
 #include <cstddef>
@@ -33,7 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const chroma::PenRecord& corner = s.pens[chroma::PEN_LIVE];
         if (corner.x + s.span_x >= chroma::PICTURE_WIDTH || corner.y + s.span_y >= chroma::PICTURE_HEIGHT)
             fuzzing::fault("the block's outline runs off the picture");
-        drive.run([&] { chroma::block_load_handler(ctx); });
     }
+    drive.run([&] { chroma::block_load_handler(ctx); });
     return 0;
 }

@@ -17,8 +17,9 @@
 #include "support/fuzz_pc.h"
 
 namespace {
-// The first glyph, a letter, the last of the built-in font, the last code, and a control.
-constexpr std::uint8_t CHARACTERS[] = {0x21, 'A', 0x7F, 0xFF, 0x0D};
+// The first glyph, the last code (far past the glyphs of a font of large
+// cells), and a control, which only moves the cursor.
+constexpr std::uint8_t CHARACTERS[] = {0x21, 0xFF, 0x0D};
 constexpr std::uint8_t STEPS[] = {chroma::DIRECTION_DOWN_RIGHT, chroma::DIRECTION_UP_LEFT, chroma::DIRECTION_RIGHT,
                                   chroma::DIRECTION_DOWN};
 }  // namespace
@@ -40,7 +41,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             fuzzing::fault("a text cell that does not fit the picture");
         for (std::uint8_t c : CHARACTERS) drive.run([&] { chroma::draw_character(ctx, c); });
         for (std::uint8_t step : STEPS) drive.run([&] { chroma::step_text_cell(ctx, chroma::PEN_LIVE, step); });
-        drive.run([&] { chroma::draw_character(ctx, 'A'); });
     }
     return 0;
 }

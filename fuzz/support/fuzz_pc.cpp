@@ -82,7 +82,20 @@ void KeyFeedHost::idle(machine::Machine& m, machine::Ticks deadline, const machi
     run_start_ = now_;
 }
 
-DrivePc::DrivePc() : root_(fresh_root()) {}
+DrivePc::DrivePc()
+    : root_(fresh_root()),
+      pc_(host_, two_drives(drive_folder(0), drive_folder(1))),
+      context_{platform::Pc(pc_.machine()), place_state(platform::Pc(pc_.machine())), STATE_ADDRESS} {
+    context_.state.undo_copy_segment = Placement::UNDO_COPY_SEGMENT;
+    context_.state.form_buffer_segment = Placement::FORM_BUFFER_SEGMENT;
+    platform::bios_video::set_mode(context_.pc, platform::bios_video::MODE_TEXT_80X25);
+    platform::dos::set_transfer_address(
+        context_.pc, platform::memory::address_of_field(STATE_ADDRESS, context_.state, context_.state.record_buffer));
+    machine::Machine& m = machine();
+    const auto memory = m.memory().span(0, machine::Memory::SIZE);
+    booted_ = {{memory.begin(), memory.end()}, m.cpu(), m.pic(), m.keyboard(), m.keyboard_controller(),
+               m.game_port(), m.cga()};
+}
 
 DrivePc::~DrivePc() {
     std::error_code ec;
@@ -94,16 +107,14 @@ fs::path DrivePc::drive_folder(int drive) const { return root_ / std::string(1, 
 void DrivePc::reset() {
     host_.drop_keys();
     host_.start_run();
-    context_.reset();
-    pc_.reset();
-    pc_ = std::make_unique<machine::VirtualPc>(host_, two_drives(drive_folder(0), drive_folder(1)));
-    context_.emplace(chroma::Context{platform::Pc(pc_->machine()), place_state(platform::Pc(pc_->machine())), STATE_ADDRESS});
-    chroma::Context& ctx = *context_;
-    ctx.state.undo_copy_segment = Placement::UNDO_COPY_SEGMENT;
-    ctx.state.form_buffer_segment = Placement::FORM_BUFFER_SEGMENT;
-    platform::bios_video::set_mode(ctx.pc, platform::bios_video::MODE_TEXT_80X25);
-    platform::dos::set_transfer_address(
-        ctx.pc, platform::memory::address_of_field(STATE_ADDRESS, ctx.state, ctx.state.record_buffer));
+    machine::Machine& m = machine();
+    std::ranges::copy(booted_.memory, m.memory().span(0, machine::Memory::SIZE).begin());
+    m.cpu() = booted_.cpu;
+    m.pic() = booted_.pic;
+    m.keyboard() = booted_.keyboard;
+    m.keyboard_controller() = booted_.keyboard_controller;
+    m.game_port() = booted_.game_port;
+    m.cga() = booted_.cga;
 }
 
 std::span<std::uint8_t> DrivePc::picture_screen() {

@@ -3,11 +3,13 @@
 // with the editor's record in its memory where the program fixture of the
 // tests places it, text mode as the menu leaves it, the record buffer as DOS's
 // transfer area (as take-over makes it), and drives A and B mapped to folders
-// of this process's own. Each input gets a freshly booted PC, the reset
-// between inputs: nothing one input did to memory, the processor, the
-// interrupt controller, the BIOS or DOS reaches the next. (Restoring the
-// memory alone is not enough: an input that ends inside an interrupt
-// routine leaves the controller's state behind.)
+// of this process's own. Between inputs the PC goes back to what it was
+// after that boot: its whole memory (the vectors, the BIOS's and DOS's data,
+// the editor's record, the screen), the processor's registers, the interrupt
+// controller, the keyboard and its controller, the game port and the
+// adapter's registers. Memory alone is not enough: an input that ends by a
+// jump out of an interrupt routine leaves the processor with interrupts off.
+// Booting a PC for every input would cost several times the load it runs.
 //
 // The keys an input types are handed to the BIOS's buffer one at a time,
 // whenever the program waits for a key with none there; with none left, the
@@ -21,8 +23,6 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
-#include <memory>
-#include <optional>
 #include <set>
 #include <span>
 #include <string>
@@ -64,12 +64,12 @@ public:
     DrivePc(const DrivePc&) = delete;
     DrivePc& operator=(const DrivePc&) = delete;
 
-    // A freshly booted PC, with no keys to come.
+    // The PC as it was after its boot, with no keys to come.
     void reset();
 
-    chroma::Context& ctx() { return *context_; }
+    chroma::Context& ctx() { return context_; }
     KeyFeedHost& host() { return host_; }
-    machine::Machine& machine() { return pc_->machine(); }
+    machine::Machine& machine() { return pc_.machine(); }
     // The 16,384 bytes of the frame buffer.
     std::span<std::uint8_t> picture_screen();
 
@@ -92,8 +92,18 @@ public:
 private:
     std::filesystem::path root_;
     KeyFeedHost host_;
-    std::unique_ptr<machine::VirtualPc> pc_;
-    std::optional<chroma::Context> context_;
+    machine::VirtualPc pc_;
+    chroma::Context context_;
+    struct Booted {
+        std::vector<std::uint8_t> memory;
+        machine::Registers cpu;
+        machine::Pic pic;
+        machine::Keyboard keyboard;
+        machine::KeyboardController keyboard_controller;
+        machine::GamePort game_port;
+        machine::Cga cga;
+    };
+    Booted booted_;
 };
 
 }  // namespace fuzzing
