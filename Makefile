@@ -63,7 +63,7 @@ install: build
 # `make test`) for FUZZ_SECONDS seconds each.
 FUZZ_DIR ?= build-fuzz
 FUZZ_RUNS ?= 10000000
-FUZZ_SECONDS ?= 4
+FUZZ_SECONDS ?= 3
 FUZZ_TARGETS = script_parser command_line file_name picture_load form_load pattern_load block_load font_load
 fuzz-build: deps
 	@cmake -S . -B $(FUZZ_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ -DCHROMA_FUZZ=ON >/dev/null

@@ -9,7 +9,9 @@
 // controller, the keyboard and its controller, the game port and the
 // adapter's registers. Memory alone is not enough: an input that ends by a
 // jump out of an interrupt routine leaves the processor with interrupts off.
-// Booting a PC for every input would cost several times the load it runs.
+// DOS's open files and directory search stay, but every load opens afresh
+// and every listing starts a new search. Booting a PC for every input would
+// cost several times the load it runs.
 //
 // The keys an input types are handed to the BIOS's buffer one at a time,
 // whenever the program waits for a key with none there; with none left, the

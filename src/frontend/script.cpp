@@ -16,6 +16,11 @@ namespace {
 
 using Kind = ScriptEvent::Kind;
 
+// A wait, and all the waits of a script together, last at most a million seconds.
+constexpr double MAX_WAIT_MICROSECONDS = 1e12;
+constexpr machine::Ticks MAX_SCRIPT_TICKS =
+    machine::ticks_from_microseconds(static_cast<std::int64_t>(MAX_WAIT_MICROSECONDS));
+
 std::string_view trim(std::string_view s) {
     std::size_t first = s.find_first_not_of(" \t");
     if (first == std::string_view::npos) return {};
@@ -146,8 +151,11 @@ private:
         if (suffix == "ms") microseconds = value * 1e3;
         else if (suffix == "s") microseconds = value * 1e6;
         else fail("unknown unit '" + std::string(suffix) + "' (use ms or s)");
-        if (microseconds > 1e12) fail("duration too long");
-        now_ += machine::ticks_from_microseconds(static_cast<std::int64_t>(microseconds + 0.5));
+        if (microseconds > MAX_WAIT_MICROSECONDS) fail("duration too long");
+        // The waits together stay within the same bound, so that no event's time overflows.
+        const machine::Ticks ticks = machine::ticks_from_microseconds(static_cast<std::int64_t>(microseconds + 0.5));
+        if (ticks > MAX_SCRIPT_TICKS - now_) fail("the waits add up to more than 1000000 s");
+        now_ += ticks;
     }
 
     std::pair<std::uint16_t, std::uint16_t> counts(std::string_view rest, const char* command) const {

@@ -95,6 +95,8 @@ TEST(Script, BadLinesAreRefusedWithTheirLineNumber) {
         {"key F00033333333332333333\n", 1, "unknown key"},
         {"down F99999999999\n", 1, "unknown key"},
         {"up F-1\n", 1, "unknown key"},
+        {"wait 1000001s\n", 1, "duration too long"},
+        {"wait 600000s\nkey a\nwait 400000s\nwait 1ms\n", 4, "add up"},
         {"key\n", 1, "key name"},
         {"type\n", 1, "type needs"},
         {"type caf\xc3\xa9\n", 1, "cannot type"},
