@@ -55,13 +55,6 @@ void collect(fuzzing::DrivePc& drive, const std::vector<fs::path>& targets) {
     for (const auto& entry : fs::directory_iterator(drive.drive_folder(0))) fs::remove(entry.path());
 }
 
-void name(fuzzing::DrivePc& drive, const std::string& dos_name) {
-    auto& block = drive.ctx().state.file_control_block;
-    block[0] = 1;
-    for (std::size_t i = 0; i < 8; ++i)
-        block[1 + i] = static_cast<std::uint8_t>(i < dos_name.size() ? dos_name[i] : ' ');
-}
-
 void save_pictures(fuzzing::DrivePc& drive) {
     struct Picture {
         std::uint8_t palette, background;
@@ -78,7 +71,7 @@ void save_pictures(fuzzing::DrivePc& drive) {
         chroma::set_drawing_bounds(ctx);
         if (p.stride) draw_bands(ctx, p.stride);
         chroma::keep_picture_in_undo_copy(ctx);
-        name(drive, "PIC" + std::to_string(n++));
+        drive.name_file("PIC" + std::to_string(n++));
         drive.run([&] { chroma::save_picture_file(ctx); });
     }
 }
@@ -87,14 +80,14 @@ void save_patterns(fuzzing::DrivePc& drive) {
     drive.reset();
     chroma::Context& ctx = drive.ctx();
     for (std::uint8_t slot = 0; slot < chroma::FILL_PATTERN_COUNT; ++slot) {
-        name(drive, "PAT" + std::to_string(slot));
+        drive.name_file("PAT" + std::to_string(slot));
         drive.run([&] { chroma::save_pattern_file(ctx, slot); });
     }
     auto& drawn = ctx.state.fill_patterns[1];
     for (std::size_t row = 0; row < drawn.size(); ++row)
         for (std::size_t column = 0; column < drawn[row].size(); ++column)
             drawn[row][column] = static_cast<std::uint8_t>((row * 3 + column) % 4);
-    name(drive, "DRAWN");
+    drive.name_file("DRAWN");
     drive.run([&] { chroma::save_pattern_file(ctx, 1); });
 }
 
@@ -110,7 +103,7 @@ void save_blocks(fuzzing::DrivePc& drive) {
         chroma::set_video_mode(ctx);
         chroma::set_drawing_bounds(ctx);
         draw_bands(ctx, 1);
-        name(drive, "BLOCK" + std::to_string(n++));
+        drive.name_file("BLOCK" + std::to_string(n++));
         drive.run([&] { chroma::create_block_file(ctx); });
         ctx.state.span_x = b.span_x;
         ctx.state.span_y = b.span_y;
@@ -126,7 +119,7 @@ void save_font(fuzzing::DrivePc& drive) {
     drive.reset();
     chroma::Context& ctx = drive.ctx();
     chroma::font_of(ctx) = chroma::built_in_font();
-    name(drive, "BUILTIN");
+    drive.name_file("BUILTIN");
     drive.run([&] {
         chroma::set_file_extension(ctx, chroma::FONT_EXTENSION);
         chroma::create_record_file(ctx);

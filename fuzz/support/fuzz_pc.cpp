@@ -127,6 +127,10 @@ void DrivePc::put_file(const std::string& dos_name, const std::string& extension
         out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
         if (!out) fault("cannot write the input's file");
     }
+    name_file(dos_name);
+}
+
+void DrivePc::name_file(const std::string& dos_name) {
     auto& block = ctx().state.file_control_block;
     block[0] = 1;
     for (std::size_t i = 0; i < 8; ++i)

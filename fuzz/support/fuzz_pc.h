@@ -75,6 +75,9 @@ public:
     // The 16,384 bytes of the frame buffer.
     std::span<std::uint8_t> picture_screen();
 
+    // The editor's file control block names `dos_name` on drive A, as the
+    // file name entry leaves it.
+    void name_file(const std::string& dos_name);
     // The bytes as the file NAME of drive A's folder; the editor's file
     // control block names it on drive A, as the file name entry leaves it.
     void put_file(const std::string& dos_name, const std::string& extension, std::span<const std::uint8_t> bytes);
