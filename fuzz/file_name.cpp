@@ -32,15 +32,18 @@ std::vector<std::uint16_t> keystrokes_of(const std::uint8_t* data, std::size_t s
             continue;
         }
         const auto key = frontend::key_for_character(static_cast<char>(data[i]));
-        const std::uint8_t scan = data[i] == '\r' ? 0x1C : data[i] == 0x1B ? 0x01 : data[i] == 0x08 ? 0x0E
-                                : key ? key->scan_code : 0;
+        const std::uint8_t scan = data[i] == '\r'   ? frontend::scan::ENTER
+                                  : data[i] == 0x1B ? frontend::scan::ESC
+                                  : data[i] == 0x08 ? frontend::scan::BACKSPACE
+                                  : key             ? key->scan_code
+                                                    : 0;
         keys.push_back(static_cast<std::uint16_t>(scan << 8 | data[i]));
     }
     return keys;
 }
 
-// Files of each type on both drives, for the directory lists.
-void put_seed_files(const fuzzing::DrivePc& drive) {
+// A file of each type on both drives, for the directory lists, one byte long.
+void put_listed_files(const fuzzing::DrivePc& drive) {
     for (int d = 0; d < 2; ++d)
         for (const char* name : {"PICTURE.BSV", "FLOWERS.PAT", "STAMP.BLK", "ROMAN.FNT", "NOTES.TXT"})
             std::ofstream(drive.drive_folder(d) / name) << "x";
@@ -51,25 +54,36 @@ bool in_a_drive_folder(const fuzzing::DrivePc& drive, const fs::path& file) {
     return folder == drive.drive_folder(0) || folder == drive.drive_folder(1);
 }
 
+// A saved pattern is one record; a listed file is one byte.
+bool a_saved_pattern_in_a_drive_folder(const fuzzing::DrivePc& drive) {
+    for (const fs::path& file : drive.files())
+        if (in_a_drive_folder(drive, file) && fs::is_regular_file(file) && fs::file_size(file) == 128) return true;
+    return false;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static fuzzing::DrivePc drive;
-    static const std::set<fs::path> seeds = [] {
-        put_seed_files(drive);
+    static const std::set<fs::path> listed = [] {
+        put_listed_files(drive);
         return drive.files();
     }();
     drive.reset();
     chroma::Context& ctx = drive.ctx();
     ctx.state.shown_extension = chroma::PATTERN_EXTENSION;
     drive.host().type(keystrokes_of(data, size));
+    bool saved = false;
     drive.run([&] {
         chroma::enter_file_name(ctx);
         chroma::save_pattern_file(ctx, 0);
+        saved = true;
     });
     for (const fs::path& file : drive.files())
-        if (!seeds.count(file) && !in_a_drive_folder(drive, file))
+        if (!listed.count(file) && !in_a_drive_folder(drive, file))
             fuzzing::fault("a file written outside the drives' folders: " + file.string());
-    drive.remove_files_but(seeds);
+    if (saved && !a_saved_pattern_in_a_drive_folder(drive)) fuzzing::fault("the pattern saved is in no drive's folder");
+    drive.remove_files_but(listed);
+    if (saved) put_listed_files(drive);  // the save may have replaced one
     return 0;
 }
