@@ -2,6 +2,7 @@
 
 #include <png.h>
 
+#include <algorithm>
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
@@ -51,9 +52,9 @@ struct Header {
 // libpng reports errors by a long jump back into the function that set it,
 // so neither function below holds anything that needs a destructor; the
 // buffers live in the caller.
-bool read_header(png_structp png, png_infop info, Header& header) {
+bool read_header(png_structp png, png_infop info, int largest_side, Header& header) {
     if (setjmp(png_jmpbuf(png))) return false;
-    png_set_user_limits(png, LARGEST_PNG_SIDE, LARGEST_PNG_SIDE);
+    png_set_user_limits(png, static_cast<png_uint_32>(largest_side), static_cast<png_uint_32>(largest_side));
     png_read_info(png, info);
     header.indexed = png_get_color_type(png, info) == PNG_COLOR_TYPE_PALETTE;
     if (header.indexed) {
@@ -106,7 +107,8 @@ void take_recorded_settings(png_structp png, png_infop info, DecodedPng& picture
 
 }  // namespace
 
-DecodedPng decode_png(std::span<const std::uint8_t> bytes) {
+DecodedPng decode_png(std::span<const std::uint8_t> bytes, int largest_side) {
+    largest_side = std::clamp(largest_side, 1, LARGEST_PNG_SIDE);
     if (!has_png_signature(bytes)) throw ConvertError("not a PNG: it does not begin with PNG's signature");
     Reading reading{bytes};
     machine::PngError error;
@@ -121,7 +123,7 @@ DecodedPng decode_png(std::span<const std::uint8_t> bytes) {
     Header header;
     std::vector<std::uint8_t> buffer;
     std::vector<png_bytep> rows;
-    bool whole = read_header(png, info, header);
+    bool whole = read_header(png, info, largest_side, header);
     if (whole) {
         const std::size_t row_bytes = static_cast<std::size_t>(header.width) * header.channels;
         buffer.resize(row_bytes * header.height);
@@ -139,7 +141,7 @@ DecodedPng decode_png(std::span<const std::uint8_t> bytes) {
     png_destroy_read_struct(&png, &info, nullptr);
     if (!whole) {
         if (std::strstr(error.message, "exceeds user limit") != nullptr)
-            throw ConvertError("a PNG larger than " + std::to_string(LARGEST_PNG_SIDE) + " pixels a side");
+            throw ConvertError("a PNG larger than " + std::to_string(largest_side) + " pixels a side");
         throw ConvertError(std::string("a damaged or cut-short PNG: ") + error.message);
     }
 
