@@ -6,6 +6,7 @@
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 #include "convert/convert_error.h"
 #include "machine/display/png_errors.h"
@@ -105,11 +106,28 @@ void take_recorded_settings(png_structp png, png_infop info, DecodedPng& picture
             picture.recorded = settings_from_text(texts[i].text);
 }
 
+// The size the header chunk, which must come first, gives; {0, 0} for a
+// file too short to hold it, which libpng then refuses. libpng refuses a
+// side above its user limit too, but only as "Invalid IHDR data", after a
+// warning that names the limit.
+std::pair<std::uint32_t, std::uint32_t> header_size(std::span<const std::uint8_t> bytes) {
+    constexpr std::size_t TYPE_AT = 12, WIDTH_AT = 16, HEIGHT_AT = 20, END = 24;
+    if (bytes.size() < END || std::memcmp(bytes.data() + TYPE_AT, "IHDR", 4) != 0) return {0, 0};
+    auto word = [&](std::size_t at) {
+        return std::uint32_t{bytes[at]} << 24 | std::uint32_t{bytes[at + 1]} << 16 | std::uint32_t{bytes[at + 2]} << 8 |
+               std::uint32_t{bytes[at + 3]};
+    };
+    return {word(WIDTH_AT), word(HEIGHT_AT)};
+}
+
 }  // namespace
 
 DecodedPng decode_png(std::span<const std::uint8_t> bytes, int largest_side) {
     largest_side = std::clamp(largest_side, 1, LARGEST_PNG_SIDE);
     if (!has_png_signature(bytes)) throw ConvertError("not a PNG: it does not begin with PNG's signature");
+    const auto [width, height] = header_size(bytes);
+    if (std::max(width, height) > static_cast<std::uint32_t>(largest_side))
+        throw ConvertError("a PNG larger than " + std::to_string(largest_side) + " pixels a side");
     Reading reading{bytes};
     machine::PngError error;
     png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &error, machine::on_png_error, machine::on_png_warning);
@@ -139,11 +157,7 @@ DecodedPng decode_png(std::span<const std::uint8_t> bytes, int largest_side) {
         take_recorded_settings(png, info, picture);
     }
     png_destroy_read_struct(&png, &info, nullptr);
-    if (!whole) {
-        if (std::strstr(error.message, "exceeds user limit") != nullptr)
-            throw ConvertError("a PNG larger than " + std::to_string(largest_side) + " pixels a side");
-        throw ConvertError(std::string("a damaged or cut-short PNG: ") + error.message);
-    }
+    if (!whole) throw ConvertError(std::string("a damaged or cut-short PNG: ") + error.message);
 
     const std::size_t count = static_cast<std::size_t>(picture.width) * picture.height;
     picture.pixels.resize(count);
