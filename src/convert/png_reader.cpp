@@ -6,7 +6,6 @@
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
-#include <utility>
 
 #include "convert/convert_error.h"
 #include "machine/display/png_errors.h"
@@ -44,6 +43,12 @@ void read_from_memory(png_structp png, png_bytep out, png_size_t count) {
     reading->at += count;
 }
 
+// libpng unpacks a compressed text chunk or colour profile whole, as large as
+// it unpacks to, unless told a limit: a file of a few kilobytes could fill
+// gigabytes. None needs more than the file holds, or a megabyte unpacked; a
+// larger one is skipped, with a warning.
+constexpr std::size_t LARGEST_CHUNK_MEMORY = std::size_t{1} << 20;
+
 struct Header {
     int width = 0, height = 0;
     int channels = 0;  // after the transforms: 1 (an index), 3 (RGB) or 4 (RGBA)
@@ -53,9 +58,10 @@ struct Header {
 // libpng reports errors by a long jump back into the function that set it,
 // so neither function below holds anything that needs a destructor; the
 // buffers live in the caller.
-bool read_header(png_structp png, png_infop info, int largest_side, Header& header) {
+bool read_header(png_structp png, png_infop info, int largest_side, std::size_t largest_chunk, Header& header) {
     if (setjmp(png_jmpbuf(png))) return false;
     png_set_user_limits(png, static_cast<png_uint_32>(largest_side), static_cast<png_uint_32>(largest_side));
+    png_set_chunk_malloc_max(png, largest_chunk);
     png_read_info(png, info);
     header.indexed = png_get_color_type(png, info) == PNG_COLOR_TYPE_PALETTE;
     if (header.indexed) {
@@ -106,18 +112,27 @@ void take_recorded_settings(png_structp png, png_infop info, DecodedPng& picture
             picture.recorded = settings_from_text(texts[i].text);
 }
 
-// The size the header chunk, which must come first, gives; {0, 0} for a
-// file too short to hold it, which libpng then refuses. libpng refuses a
-// side above its user limit too, but only as "Invalid IHDR data", after a
-// warning that names the limit.
-std::pair<std::uint32_t, std::uint32_t> header_size(std::span<const std::uint8_t> bytes) {
-    constexpr std::size_t TYPE_AT = 12, WIDTH_AT = 16, HEIGHT_AT = 20, END = 24;
-    if (bytes.size() < END || std::memcmp(bytes.data() + TYPE_AT, "IHDR", 4) != 0) return {0, 0};
+// What libpng would take on trust from the chunks' headers, looked at first.
+// libpng refuses a side above its user limit only as "Invalid IHDR data",
+// after a warning that names the limit. And it takes the memory for a text
+// chunk whole, as much as its length says, before reading it: a file of a
+// few hundred bytes could have it claim gigabytes. A chunk cannot be longer
+// than what is left of the file.
+void check_chunks(std::span<const std::uint8_t> bytes, int largest_side) {
+    constexpr std::size_t SIGNATURE = 8, LENGTH = 4, TYPE = 4, CHECKSUM = 4, WIDTH_AT = 16, HEIGHT_AT = 20;
     auto word = [&](std::size_t at) {
         return std::uint32_t{bytes[at]} << 24 | std::uint32_t{bytes[at + 1]} << 16 | std::uint32_t{bytes[at + 2]} << 8 |
                std::uint32_t{bytes[at + 3]};
     };
-    return {word(WIDTH_AT), word(HEIGHT_AT)};
+    if (bytes.size() >= HEIGHT_AT + 4 && std::memcmp(bytes.data() + SIGNATURE + LENGTH, "IHDR", TYPE) == 0 &&
+        std::max(word(WIDTH_AT), word(HEIGHT_AT)) > static_cast<std::uint32_t>(largest_side))
+        throw ConvertError("a PNG larger than " + std::to_string(largest_side) + " pixels a side");
+    for (std::size_t at = SIGNATURE; at + LENGTH + TYPE <= bytes.size();) {
+        const std::uint32_t length = word(at);
+        if (length > bytes.size() - at - LENGTH - TYPE) throw ConvertError("a damaged or cut-short PNG: a chunk longer than the file");
+        if (std::memcmp(bytes.data() + at + LENGTH, "IEND", TYPE) == 0) return;
+        at += LENGTH + TYPE + length + CHECKSUM;
+    }
 }
 
 }  // namespace
@@ -125,9 +140,7 @@ std::pair<std::uint32_t, std::uint32_t> header_size(std::span<const std::uint8_t
 DecodedPng decode_png(std::span<const std::uint8_t> bytes, int largest_side) {
     largest_side = std::clamp(largest_side, 1, LARGEST_PNG_SIDE);
     if (!has_png_signature(bytes)) throw ConvertError("not a PNG: it does not begin with PNG's signature");
-    const auto [width, height] = header_size(bytes);
-    if (std::max(width, height) > static_cast<std::uint32_t>(largest_side))
-        throw ConvertError("a PNG larger than " + std::to_string(largest_side) + " pixels a side");
+    check_chunks(bytes, largest_side);
     Reading reading{bytes};
     machine::PngError error;
     png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &error, machine::on_png_error, machine::on_png_warning);
@@ -141,7 +154,7 @@ DecodedPng decode_png(std::span<const std::uint8_t> bytes, int largest_side) {
     Header header;
     std::vector<std::uint8_t> buffer;
     std::vector<png_bytep> rows;
-    bool whole = read_header(png, info, largest_side, header);
+    bool whole = read_header(png, info, largest_side, std::max(bytes.size(), LARGEST_CHUNK_MEMORY), header);
     if (whole) {
         const std::size_t row_bytes = static_cast<std::size_t>(header.width) * header.channels;
         buffer.resize(row_bytes * header.height);

@@ -74,6 +74,17 @@ const BadCase BAD_CASES[] = {
          return wide;
      },
      {"--fit"}, "OUT.BSV", "a PNG larger than 8192 pixels a side"},
+    // The fuzzer's: a text chunk after the header whose length says 754,974,810
+    // bytes, which libpng took the memory for before finding the file cut short.
+    {"a PNG with a chunk longer than the file", "long.png",
+     [](const Bytes& png, const Bytes&) {
+         const std::string chunk("\x2D\0\0\x5A" "tEXtChroma", 14);
+         Bytes cut = png;
+         cut.resize(33 + chunk.size());
+         std::copy(chunk.begin(), chunk.end(), cut.begin() + 33);
+         return cut;
+     },
+     {}, "OUT.BSV", "a chunk longer than the file"},
     {"a PNG to a PNG", "pic2.png", [](const Bytes& png, const Bytes&) { return png; }, {}, "out.png", ".BSV"},
     {"a picture to a picture", "PIC2.BSV", [](const Bytes&, const Bytes& p) { return p; }, {}, "OUT.BSV", ".png"},
     {"dithering asked of a picture made a PNG", "PIC2.BSV", [](const Bytes&, const Bytes& p) { return p; }, {"--dither"},
