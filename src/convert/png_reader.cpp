@@ -43,12 +43,6 @@ void read_from_memory(png_structp png, png_bytep out, png_size_t count) {
     reading->at += count;
 }
 
-// libpng unpacks a compressed text chunk or colour profile whole, as large as
-// it unpacks to, unless told a limit: a file of a few kilobytes could fill
-// gigabytes. None needs more than the file holds, or a megabyte unpacked; a
-// larger one is skipped, with a warning.
-constexpr std::size_t LARGEST_CHUNK_MEMORY = std::size_t{1} << 20;
-
 struct Header {
     int width = 0, height = 0;
     int channels = 0;  // after the transforms: 1 (an index), 3 (RGB) or 4 (RGBA)
@@ -58,10 +52,9 @@ struct Header {
 // libpng reports errors by a long jump back into the function that set it,
 // so neither function below holds anything that needs a destructor; the
 // buffers live in the caller.
-bool read_header(png_structp png, png_infop info, int largest_side, std::size_t largest_chunk, Header& header) {
+bool read_header(png_structp png, png_infop info, int largest_side, Header& header) {
     if (setjmp(png_jmpbuf(png))) return false;
     png_set_user_limits(png, static_cast<png_uint_32>(largest_side), static_cast<png_uint_32>(largest_side));
-    png_set_chunk_malloc_max(png, largest_chunk);
     png_read_info(png, info);
     header.indexed = png_get_color_type(png, info) == PNG_COLOR_TYPE_PALETTE;
     if (header.indexed) {
@@ -129,7 +122,8 @@ void check_chunks(std::span<const std::uint8_t> bytes, int largest_side) {
         throw ConvertError("a PNG larger than " + std::to_string(largest_side) + " pixels a side");
     for (std::size_t at = SIGNATURE; at + LENGTH + TYPE <= bytes.size();) {
         const std::uint32_t length = word(at);
-        if (length > bytes.size() - at - LENGTH - TYPE) throw ConvertError("a damaged or cut-short PNG: a chunk longer than the file");
+        if (length > bytes.size() - at - LENGTH - TYPE)
+            throw ConvertError("a damaged or cut-short PNG: a chunk longer than the file");
         if (std::memcmp(bytes.data() + at + LENGTH, "IEND", TYPE) == 0) return;
         at += LENGTH + TYPE + length + CHECKSUM;
     }
@@ -154,7 +148,7 @@ DecodedPng decode_png(std::span<const std::uint8_t> bytes, int largest_side) {
     Header header;
     std::vector<std::uint8_t> buffer;
     std::vector<png_bytep> rows;
-    bool whole = read_header(png, info, largest_side, std::max(bytes.size(), LARGEST_CHUNK_MEMORY), header);
+    bool whole = read_header(png, info, largest_side, header);
     if (whole) {
         const std::size_t row_bytes = static_cast<std::size_t>(header.width) * header.channels;
         buffer.resize(row_bytes * header.height);
