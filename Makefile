@@ -64,7 +64,7 @@ install: build
 FUZZ_DIR ?= build-fuzz
 FUZZ_RUNS ?= 10000000
 FUZZ_SECONDS ?= 3
-FUZZ_TARGETS = script_parser command_line file_name picture_load form_load pattern_load block_load font_load
+FUZZ_TARGETS = script_parser command_line file_name picture_load form_load pattern_load block_load font_load convert_png convert_files
 fuzz-build: deps
 	@cmake -S . -B $(FUZZ_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ -DCHROMA_FUZZ=ON >/dev/null
 	@cmake --build $(FUZZ_DIR) -j $(JOBS)

@@ -5,7 +5,9 @@
 // one and the whole picture; and the font the program carries, written as
 // its record file writes every file. `fuzz_seeds OUT` leaves them in
 // OUT/picture_load, OUT/form_load, OUT/pattern_load, OUT/block_load and
-// OUT/font_load.
+// OUT/font_load; the same files, each after the byte that names its kind, in
+// OUT/convert_files; and the PNGs the converter makes of them (at scale 1,
+// and as thumbnails) in OUT/convert_png.
 
 #include <cstdint>
 #include <cstdio>
@@ -14,6 +16,7 @@
 #include <vector>
 
 #include "control/memory_layout.h"
+#include "convert/converter.h"
 #include "control/program_memory.h"
 #include "files/file_formats.h"
 #include "modes/block_files.h"
@@ -128,6 +131,43 @@ void save_font(fuzzing::DrivePc& drive) {
     });
 }
 
+// The files the program saved, for the converter's targets: each after the
+// byte that names its kind and asks for --scale 1 (see convert_files.cpp),
+// and the PNGs the converter draws of them.
+void convert_seeds(const fs::path& out) {
+    constexpr std::uint8_t SCALE_ONE = 5;
+    struct Kind {
+        const char* folder;
+        std::uint8_t choice;
+    };
+    constexpr Kind KINDS[] = {{"picture_load", 0}, {"pattern_load", 1}, {"block_load", 2}, {"font_load", 3}};
+    fs::create_directories(out / "convert_files");
+    fs::create_directories(out / "convert_png");
+    int n = 0;
+    for (const Kind& kind : KINDS) {
+        for (const auto& entry : fs::directory_iterator(out / kind.folder)) {
+            std::vector<std::uint8_t> bytes;
+            std::FILE* in = std::fopen(entry.path().c_str(), "rb");
+            for (int c = 0; in != nullptr && (c = std::fgetc(in)) != EOF;) bytes.push_back(static_cast<std::uint8_t>(c));
+            if (in != nullptr) std::fclose(in);
+            const std::string name = std::to_string(n++);
+            std::FILE* file = std::fopen((out / "convert_files" / name).c_str(), "wb");
+            std::fputc(kind.choice + SCALE_ONE, file);
+            std::fwrite(bytes.data(), 1, bytes.size(), file);
+            std::fclose(file);
+            const convert::Drawn drawn = convert::draw_program_file(entry.path().string(), bytes, {});
+            convert::Drawing drawings[2];
+            drawings[0].scale = 1;
+            drawings[1].thumbnail = 64;
+            for (const convert::Drawing& drawing : drawings) {
+                std::FILE* png = std::fopen((out / "convert_png" / (name + (drawing.scale ? "-scale1.png" : "-thumbnail.png"))).c_str(), "wb");
+                convert::write_png(png, drawn.image, drawing, drawn.recorded);
+                std::fclose(png);
+            }
+        }
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -145,5 +185,6 @@ int main(int argc, char** argv) {
     collect(drive, {out / "block_load"});
     save_font(drive);
     collect(drive, {out / "font_load"});
+    convert_seeds(out);
     return 0;
 }

@@ -83,12 +83,6 @@ bool has_extension(const std::string& path, std::string_view extension) {
            name[name.size() - wanted.size() - 1] != '/';
 }
 
-// A program file as it is to be drawn, and the settings to record with it.
-struct Drawn {
-    DeviceImage image;
-    std::optional<Settings> recorded;
-};
-
 Settings chosen_or_start(const QuantiseChoices& choices, Settings start) {
     return {choices.palette.value_or(start.palette), choices.background.value_or(start.background)};
 }
@@ -196,17 +190,12 @@ void png_to_picture(const Options& options, chroma::FileBytes bytes) {
     refuse(options.drawing.thumbnail.has_value(), "--thumbnail", "when making a PNG");
     if (!has_extension(options.output, "BSV"))
         throw ConvertError(options.output + ": a PNG becomes a picture file, whose name ends in .BSV");
-    DecodedPng png;
-    std::optional<ScreenGrids> grids;
+    std::vector<std::uint8_t> file;
     try {
-        png = decode_png(bytes);
-        grids.emplace(png, options.choices.fit);
+        file = picture_from_png(bytes, options.choices);
     } catch (const ConvertError& e) {
         throw ConvertError(options.input + ": " + e.what());
     }
-    const Settings settings = choose_settings(png, *grids, options.choices);
-    const std::vector<std::uint8_t> file =
-        chroma::picture_file_bytes(make_picture(png, *grids, settings, options.choices.dither));
     write_whole(options.output, [&](std::FILE* out) {
         if (std::fwrite(file.data(), 1, file.size(), out) != file.size()) throw ConvertError(std::strerror(errno));
     });
@@ -223,17 +212,27 @@ void program_file_to_png(const Options& options, chroma::FileBytes bytes) {
     // A file manager names the thumbnails it asks for as it likes.
     if (!has_extension(options.output, "PNG") && !options.drawing.thumbnail)
         throw ConvertError(options.output + ": a program file becomes a PNG, whose name ends in .png");
-    const FileKind& kind = kind_of(options.input, bytes);
-    Drawn drawn;
-    try {
-        drawn = kind.draw(bytes, options.choices);
-    } catch (const chroma::FileBytesError& e) {
-        throw ConvertError(options.input + ": " + e.what());
-    }
+    const Drawn drawn = draw_program_file(options.input, bytes, options.choices);
     write_whole(options.output, [&](std::FILE* out) { write_png(out, drawn.image, options.drawing, drawn.recorded); });
 }
 
 }  // namespace
+
+std::vector<std::uint8_t> picture_from_png(chroma::FileBytes bytes, const QuantiseChoices& choices, int largest_side) {
+    const DecodedPng png = decode_png(bytes, largest_side);
+    const ScreenGrids grids(png, choices.fit);
+    const Settings settings = choose_settings(png, grids, choices);
+    return chroma::picture_file_bytes(make_picture(png, grids, settings, choices.dither));
+}
+
+Drawn draw_program_file(const std::string& name, chroma::FileBytes bytes, const QuantiseChoices& choices) {
+    const FileKind& kind = kind_of(name, bytes);
+    try {
+        return kind.draw(bytes, choices);
+    } catch (const chroma::FileBytesError& e) {
+        throw ConvertError(name + ": " + e.what());
+    }
+}
 
 Options parse_options(const std::vector<std::string>& arguments) {
     Options options;

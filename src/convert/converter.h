@@ -17,7 +17,9 @@
 #include <vector>
 
 #include "convert/picture_png.h"
+#include "convert/png_reader.h"
 #include "convert/quantise.h"
+#include "files/file_bytes.h"
 
 namespace convert {
 
@@ -36,6 +38,23 @@ struct Options {
 // Throws ConvertError for an option it does not know, a value out of range,
 // or not exactly two file names.
 Options parse_options(const std::vector<std::string>& arguments);
+
+// A PNG's bytes made into a picture file's bytes, as the choices ask. Throws
+// ConvertError for a PNG it cannot read, one larger than `largest_side`
+// pixels a side, or one of a size the screen does not have without --fit.
+std::vector<std::uint8_t> picture_from_png(chroma::FileBytes bytes, const QuantiseChoices& choices,
+                                           int largest_side = LARGEST_PNG_SIDE);
+
+// A program file as it is to be drawn, and the settings to record with it.
+struct Drawn {
+    DeviceImage image;
+    std::optional<Settings> recorded;
+};
+
+// One of the program's files, its kind told by `name` and its bytes, drawn in
+// the choices' settings. Throws ConvertError, its message beginning with
+// `name`, for a file of no kind it knows or one that breaks its kind's rules.
+Drawn draw_program_file(const std::string& name, chroma::FileBytes bytes, const QuantiseChoices& choices);
 
 std::string usage_text();
 std::string version_text();

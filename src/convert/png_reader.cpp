@@ -2,6 +2,7 @@
 
 #include <png.h>
 
+#include <algorithm>
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
@@ -51,9 +52,9 @@ struct Header {
 // libpng reports errors by a long jump back into the function that set it,
 // so neither function below holds anything that needs a destructor; the
 // buffers live in the caller.
-bool read_header(png_structp png, png_infop info, Header& header) {
+bool read_header(png_structp png, png_infop info, int largest_side, Header& header) {
     if (setjmp(png_jmpbuf(png))) return false;
-    png_set_user_limits(png, LARGEST_PNG_SIDE, LARGEST_PNG_SIDE);
+    png_set_user_limits(png, static_cast<png_uint_32>(largest_side), static_cast<png_uint_32>(largest_side));
     png_read_info(png, info);
     header.indexed = png_get_color_type(png, info) == PNG_COLOR_TYPE_PALETTE;
     if (header.indexed) {
@@ -104,10 +105,36 @@ void take_recorded_settings(png_structp png, png_infop info, DecodedPng& picture
             picture.recorded = settings_from_text(texts[i].text);
 }
 
+// What libpng would take on trust from the chunks' headers, looked at first.
+// libpng refuses a side above its user limit only as "Invalid IHDR data",
+// after a warning that names the limit. And it takes the memory for a text
+// chunk whole, as much as its length says, before reading it: a file of a
+// few hundred bytes could have it claim gigabytes. A chunk cannot be longer
+// than what is left of the file.
+void check_chunks(std::span<const std::uint8_t> bytes, int largest_side) {
+    constexpr std::size_t SIGNATURE = 8, LENGTH = 4, TYPE = 4, CHECKSUM = 4, WIDTH_AT = 16, HEIGHT_AT = 20;
+    auto word = [&](std::size_t at) {
+        return std::uint32_t{bytes[at]} << 24 | std::uint32_t{bytes[at + 1]} << 16 | std::uint32_t{bytes[at + 2]} << 8 |
+               std::uint32_t{bytes[at + 3]};
+    };
+    if (bytes.size() >= HEIGHT_AT + 4 && std::memcmp(bytes.data() + SIGNATURE + LENGTH, "IHDR", TYPE) == 0 &&
+        std::max(word(WIDTH_AT), word(HEIGHT_AT)) > static_cast<std::uint32_t>(largest_side))
+        throw ConvertError("a PNG larger than " + std::to_string(largest_side) + " pixels a side");
+    for (std::size_t at = SIGNATURE; at + LENGTH + TYPE <= bytes.size();) {
+        const std::uint32_t length = word(at);
+        if (length > bytes.size() - at - LENGTH - TYPE)
+            throw ConvertError("a damaged or cut-short PNG: a chunk longer than the file");
+        if (std::memcmp(bytes.data() + at + LENGTH, "IEND", TYPE) == 0) return;
+        at += LENGTH + TYPE + length + CHECKSUM;
+    }
+}
+
 }  // namespace
 
-DecodedPng decode_png(std::span<const std::uint8_t> bytes) {
+DecodedPng decode_png(std::span<const std::uint8_t> bytes, int largest_side) {
+    largest_side = std::clamp(largest_side, 1, LARGEST_PNG_SIDE);
     if (!has_png_signature(bytes)) throw ConvertError("not a PNG: it does not begin with PNG's signature");
+    check_chunks(bytes, largest_side);
     Reading reading{bytes};
     machine::PngError error;
     png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &error, machine::on_png_error, machine::on_png_warning);
@@ -121,7 +148,7 @@ DecodedPng decode_png(std::span<const std::uint8_t> bytes) {
     Header header;
     std::vector<std::uint8_t> buffer;
     std::vector<png_bytep> rows;
-    bool whole = read_header(png, info, header);
+    bool whole = read_header(png, info, largest_side, header);
     if (whole) {
         const std::size_t row_bytes = static_cast<std::size_t>(header.width) * header.channels;
         buffer.resize(row_bytes * header.height);
@@ -137,11 +164,7 @@ DecodedPng decode_png(std::span<const std::uint8_t> bytes) {
         take_recorded_settings(png, info, picture);
     }
     png_destroy_read_struct(&png, &info, nullptr);
-    if (!whole) {
-        if (std::strstr(error.message, "exceeds user limit") != nullptr)
-            throw ConvertError("a PNG larger than " + std::to_string(LARGEST_PNG_SIDE) + " pixels a side");
-        throw ConvertError(std::string("a damaged or cut-short PNG: ") + error.message);
-    }
+    if (!whole) throw ConvertError(std::string("a damaged or cut-short PNG: ") + error.message);
 
     const std::size_t count = static_cast<std::size_t>(picture.width) * picture.height;
     picture.pixels.resize(count);

@@ -40,7 +40,8 @@ struct DecodedPng {
 
 bool has_png_signature(std::span<const std::uint8_t> bytes);
 
-// Throws ConvertError with what is wrong: not a PNG, cut short, damaged, too large.
-DecodedPng decode_png(std::span<const std::uint8_t> bytes);
+// Throws ConvertError with what is wrong: not a PNG, cut short, damaged,
+// larger than `largest_side` pixels a side (at most LARGEST_PNG_SIDE).
+DecodedPng decode_png(std::span<const std::uint8_t> bytes, int largest_side = LARGEST_PNG_SIDE);
 
 }  // namespace convert

@@ -65,6 +65,26 @@ const BadCase BAD_CASES[] = {
     {"a file of no kind the program has", "notes.txt", [](const Bytes&, const Bytes&) { return Bytes(100, 'x'); }, {},
      "out.png", "neither a PNG nor"},
     {"a PNG of another size", "small.png", nullptr, {}, "OUT.BSV", "300 x 200 pixels"},
+    // Its header says 8,193 pixels wide; refused before a row is decoded, so that
+    // the line says why rather than "Invalid IHDR data".
+    {"a PNG wider than the converter takes", "wide.png",
+     [](const Bytes& png, const Bytes&) {
+         Bytes wide = png;
+         wide[16] = 0, wide[17] = 0, wide[18] = 0x20, wide[19] = 0x01;
+         return wide;
+     },
+     {"--fit"}, "OUT.BSV", "a PNG larger than 8192 pixels a side"},
+    // The fuzzer's: a text chunk after the header whose length says 754,974,810
+    // bytes, which libpng took the memory for before finding the file cut short.
+    {"a PNG with a chunk longer than the file", "long.png",
+     [](const Bytes& png, const Bytes&) {
+         const std::string chunk("\x2D\0\0\x5A" "tEXtChroma", 14);
+         Bytes cut = png;
+         cut.resize(33 + chunk.size());
+         std::copy(chunk.begin(), chunk.end(), cut.begin() + 33);
+         return cut;
+     },
+     {}, "OUT.BSV", "a chunk longer than the file"},
     {"a PNG to a PNG", "pic2.png", [](const Bytes& png, const Bytes&) { return png; }, {}, "out.png", ".BSV"},
     {"a picture to a picture", "PIC2.BSV", [](const Bytes&, const Bytes& p) { return p; }, {}, "OUT.BSV", ".png"},
     {"dithering asked of a picture made a PNG", "PIC2.BSV", [](const Bytes&, const Bytes& p) { return p; }, {"--dither"},
