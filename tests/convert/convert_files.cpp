@@ -74,7 +74,7 @@ int channels_of(int colour_type) {
 }
 
 // libpng's errors jump back here; the rows live in the caller.
-bool encode(std::FILE* out, const PngSpec& spec, png_bytepp rows) {
+bool encode(std::FILE* out, const PngLayout& layout, png_bytepp rows) {
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png_create_info_struct(png);
     if (setjmp(png_jmpbuf(png))) {
@@ -82,11 +82,11 @@ bool encode(std::FILE* out, const PngSpec& spec, png_bytepp rows) {
         return false;
     }
     png_init_io(png, out);
-    png_set_IHDR(png, info, spec.width, spec.height, spec.bit_depth, spec.colour_type,
-                 spec.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+    png_set_IHDR(png, info, layout.width, layout.height, layout.bit_depth, layout.colour_type,
+                 layout.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                  PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png, info);
-    if (spec.bit_depth == 16) png_set_swap(png);  // the rows hold 16-bit samples in the machine's order
+    if (layout.bit_depth == 16) png_set_swap(png);  // the rows hold 16-bit samples in the machine's order
     png_write_image(png, rows);
     png_write_end(png, nullptr);
     png_destroy_write_struct(&png, &info);
@@ -95,17 +95,17 @@ bool encode(std::FILE* out, const PngSpec& spec, png_bytepp rows) {
 
 }  // namespace
 
-void write_png(const fs::path& file, const PngSpec& spec) {
-    const int channels = channels_of(spec.colour_type);
-    const int sample_bytes = spec.bit_depth == 16 ? 2 : 1;
-    const std::size_t row_bytes = static_cast<std::size_t>(spec.width) * channels * sample_bytes;
-    std::vector<std::uint8_t> buffer(row_bytes * spec.height);
+void write_png(const fs::path& file, const PngLayout& layout) {
+    const int channels = channels_of(layout.colour_type);
+    const int sample_bytes = layout.bit_depth == 16 ? 2 : 1;
+    const std::size_t row_bytes = static_cast<std::size_t>(layout.width) * channels * sample_bytes;
+    std::vector<std::uint8_t> buffer(row_bytes * layout.height);
     std::vector<png_bytep> rows;
-    for (int y = 0; y < spec.height; ++y) {
+    for (int y = 0; y < layout.height; ++y) {
         std::uint8_t* row = buffer.data() + row_bytes * y;
         rows.push_back(row);
-        for (int x = 0; x < spec.width; ++x) {
-            const std::array<int, 4> s = spec.sample(x, y);
+        for (int x = 0; x < layout.width; ++x) {
+            const std::array<int, 4> s = layout.sample(x, y);
             for (int c = 0; c < channels; ++c) {
                 std::uint8_t* at = row + (static_cast<std::size_t>(x) * channels + c) * sample_bytes;
                 if (sample_bytes == 2) {
@@ -119,7 +119,7 @@ void write_png(const fs::path& file, const PngSpec& spec) {
     }
     std::FILE* out = std::fopen(file.c_str(), "wb");
     if (out == nullptr) throw std::runtime_error("cannot write " + file.string());
-    const bool encoded = encode(out, spec, rows.data());
+    const bool encoded = encode(out, layout, rows.data());
     std::fclose(out);
     if (!encoded) throw std::runtime_error("cannot encode " + file.string());
 }

@@ -40,14 +40,14 @@ Bytes read_bytes(const fs::path& file);
 
 // A PNG of libpng's colour type and depth; `sample` gives the channels of a
 // pixel (grey, grey + alpha, RGB or RGBA), each in 0..2^depth - 1.
-struct PngSpec {
+struct PngLayout {
     int width = 320, height = 200;
     int colour_type = 2;  // PNG_COLOR_TYPE_RGB
     int bit_depth = 8;
     bool interlaced = false;
     std::function<std::array<int, 4>(int x, int y)> sample;
 };
-void write_png(const fs::path& file, const PngSpec& spec);
+void write_png(const fs::path& file, const PngLayout& layout);
 
 // An RGB PNG of exactly these colours, a pixel each, with nothing of the converter's in it.
 void write_rgb_png(const fs::path& file, int width, int height, const std::function<machine::Rgb(int x, int y)>& colour);
