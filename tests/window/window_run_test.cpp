@@ -305,9 +305,16 @@ TEST_F(WindowRunTest, KeysTypedOnTheEditScreenAreTracedToTheFramesThatShowThem) 
     // To the menu, End, Yes: the program ends and the trace is written.
     ASSERT_TRUE(xdotool(display_->name(), "key plus"));
     ASSERT_TRUE(title_says("menu")) << file_text(root_ / "window" / "output.txt");
-    ASSERT_TRUE(xdotool(display_->name(), "key --delay 300 Escape y"));
+    // The menu may still be drawing (and then empties the keyboard's buffer)
+    // when its title shows, on a slow build: Esc and Yes are typed again until
+    // the run ends. An Esc that meets the question answers No, and the next
+    // round asks again.
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(RUN_TIMEOUT_SECONDS);
-    while (window.running() && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(LOOK_INTERVAL);
+    while (window.running() && std::chrono::steady_clock::now() < deadline) {
+        ASSERT_TRUE(xdotool(display_->name(), "key --delay 300 Escape y"));
+        auto round_ends = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+        while (window.running() && std::chrono::steady_clock::now() < round_ends) std::this_thread::sleep_for(LOOK_INTERVAL);
+    }
     ASSERT_FALSE(window.running()) << "the run did not end; the title: "
                                    << window_tests::text_property(display_->name(), id, "WM_NAME");
 
