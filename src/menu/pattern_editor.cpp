@@ -92,6 +92,24 @@ std::uint8_t ask_pattern_slot(Context& ctx, std::string_view verb) {
     return key.index == ESC_INDEX ? PATTERN_SLOT_ESC : static_cast<std::uint8_t>(key.index - 1);
 }
 
+namespace {
+
+// Load and Save: a slot, a file name, then the file between them; the menu
+// again, with or without a slot chosen.
+[[noreturn]] void pattern_file_branch(Context& ctx, TextPos key_cell, ScreenText title, std::string_view verb,
+                                      void (*file_operation)(Context&, std::uint8_t slot)) {
+    ctx.state.shown_extension = PATTERN_EXTENSION;
+    begin_branch(ctx, key_cell, title);
+    const std::uint8_t slot = ask_pattern_slot(ctx, verb);
+    if (slot != PATTERN_SLOT_ESC) {
+        enter_file_name(ctx);
+        file_operation(ctx, slot);
+    }
+    leave_pattern_branch(ctx, key_cell);
+}
+
+}  // namespace
+
 void io_patterns_dialog(Context& ctx) {
     using Branch = void (*)(Context&);
     static constexpr std::array<std::uint8_t, 4> BRANCH_KEYS{KEY_ESC, 'L', 'E', 'S'};
@@ -107,14 +125,7 @@ void io_patterns_dialog(Context& ctx) {
 }
 
 void pattern_load(Context& ctx) {
-    ctx.state.shown_extension = PATTERN_EXTENSION;
-    begin_branch(ctx, PATTERN_LOAD_KEY_CELL, PATTERN_LOAD_TITLE);
-    const std::uint8_t slot = ask_pattern_slot(ctx, LOAD_VERB);
-    if (slot != PATTERN_SLOT_ESC) {
-        enter_file_name(ctx);
-        load_pattern_file(ctx, slot);
-    }
-    leave_pattern_branch(ctx, PATTERN_LOAD_KEY_CELL);
+    pattern_file_branch(ctx, PATTERN_LOAD_KEY_CELL, PATTERN_LOAD_TITLE, LOAD_VERB, load_pattern_file);
 }
 
 void pattern_edit(Context& ctx) {
@@ -125,14 +136,7 @@ void pattern_edit(Context& ctx) {
 }
 
 void pattern_save(Context& ctx) {
-    ctx.state.shown_extension = PATTERN_EXTENSION;
-    begin_branch(ctx, PATTERN_SAVE_KEY_CELL, PATTERN_SAVE_TITLE);
-    const std::uint8_t slot = ask_pattern_slot(ctx, SAVE_VERB);
-    if (slot != PATTERN_SLOT_ESC) {
-        enter_file_name(ctx);
-        save_pattern_file(ctx, slot);
-    }
-    leave_pattern_branch(ctx, PATTERN_SAVE_KEY_CELL);
+    pattern_file_branch(ctx, PATTERN_SAVE_KEY_CELL, PATTERN_SAVE_TITLE, SAVE_VERB, save_pattern_file);
 }
 
 }  // namespace chroma
