@@ -3,6 +3,9 @@
 BUILD_DIR ?= build
 BUILD_TYPE ?= RelWithDebInfo
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
+# ON makes the project's compiler warnings errors (CI does); off, a newer
+# compiler's new warning never stops the build.
+CHROMA_WERROR ?= OFF
 MAKEFLAGS += --no-print-directory
 
 .PHONY: all deps build run test test-sanitize monkey bench pictures install fuzz fuzz-build fuzz-short clean web web-serve web-test
@@ -13,29 +16,32 @@ deps:
 	@./tools/install-deps
 
 build: deps
-	@cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) >/dev/null
+	@cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DCHROMA_WERROR=$(CHROMA_WERROR) >/dev/null
 	@cmake --build $(BUILD_DIR) -j $(JOBS)
 
 # ARGS passes options and a command tail through, e.g. make run ARGS="/b"
 run: build
 	@./$(BUILD_DIR)/chromatoscribe $(ARGS)
 
-# The fuzz targets' short run comes first, so that CTest's summary closes the output.
+# The fuzz targets' short run comes first, so that CTest's summary closes the
+# output. The tests that run on real time (a window on a virtual X server)
+# come last, one at a time, so that no other test starves them.
 test: build fuzz-short
-	@cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS)
+	@cd $(BUILD_DIR) && ctest --output-on-failure -LE realtime -j $(JOBS)
+	@cd $(BUILD_DIR) && ctest --output-on-failure -L realtime
 
 # Every test again, built with AddressSanitizer and UndefinedBehaviorSanitizer.
 # Leaks inside the system's own libraries (the window's tests load them) are
 # not ours to mend and are suppressed by name.
 SANITIZE_DIR ?= build-sanitize
+SANITIZE_ENV = ASAN_OPTIONS=detect_leaks=1:strict_string_checks=1:detect_stack_use_after_return=1 \
+  LSAN_OPTIONS=suppressions=$(CURDIR)/tools/lsan-system-libraries.supp:print_suppressions=0 \
+  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 test-sanitize: deps
-	@cmake -S . -B $(SANITIZE_DIR) -DCMAKE_BUILD_TYPE=Debug -DCHROMA_SANITIZE=ON >/dev/null
+	@cmake -S . -B $(SANITIZE_DIR) -DCMAKE_BUILD_TYPE=Debug -DCHROMA_SANITIZE=ON -DCHROMA_WERROR=ON >/dev/null
 	@cmake --build $(SANITIZE_DIR) -j $(JOBS)
-	@cd $(SANITIZE_DIR) && \
-	  ASAN_OPTIONS=detect_leaks=1:strict_string_checks=1:detect_stack_use_after_return=1 \
-	  LSAN_OPTIONS=suppressions=$(CURDIR)/tools/lsan-system-libraries.supp:print_suppressions=0 \
-	  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-	  ctest --output-on-failure -j $(JOBS)
+	@cd $(SANITIZE_DIR) && $(SANITIZE_ENV) ctest --output-on-failure -LE realtime -j $(JOBS)
+	@cd $(SANITIZE_DIR) && $(SANITIZE_ENV) ctest --output-on-failure -L realtime
 
 # The long monkey run: MONKEY_EVENTS random events from the seed MONKEY_SEED
 # through the headless runner built with both sanitizers, every check after
@@ -44,7 +50,7 @@ test-sanitize: deps
 MONKEY_EVENTS ?= 1000000
 MONKEY_SEED ?= 1
 monkey: deps
-	@cmake -S . -B $(SANITIZE_DIR) -DCMAKE_BUILD_TYPE=Debug -DCHROMA_SANITIZE=ON >/dev/null
+	@cmake -S . -B $(SANITIZE_DIR) -DCMAKE_BUILD_TYPE=Debug -DCHROMA_SANITIZE=ON -DCHROMA_WERROR=ON >/dev/null
 	@cmake --build $(SANITIZE_DIR) -j $(JOBS) --target chromatoscribe-monkey
 	@ASAN_OPTIONS=detect_leaks=1:strict_string_checks=1:detect_stack_use_after_return=1 \
 	  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
@@ -66,7 +72,7 @@ FUZZ_RUNS ?= 10000000
 FUZZ_SECONDS ?= 3
 FUZZ_TARGETS = script_parser command_line file_name picture_load form_load pattern_load block_load font_load convert_png convert_files
 fuzz-build: deps
-	@cmake -S . -B $(FUZZ_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ -DCHROMA_FUZZ=ON >/dev/null
+	@cmake -S . -B $(FUZZ_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ -DCHROMA_FUZZ=ON -DCHROMA_WERROR=ON >/dev/null
 	@cmake --build $(FUZZ_DIR) -j $(JOBS)
 	@rm -rf $(FUZZ_DIR)/seeds && ./$(FUZZ_DIR)/fuzz/fuzz_seeds $(FUZZ_DIR)/seeds
 
@@ -109,6 +115,8 @@ web-serve: web
 	@echo "Open http://127.0.0.1:8080/ (Ctrl+C stops the server)"
 	@cd $(WEB_DIR) && python3 -m http.server 8080 --bind 127.0.0.1
 
-# The page in headless Chromium against the headless runner, pixel for pixel.
-web-test: web build
-	@./web/test/run-web-test $(WEB_DIR) $(BUILD_DIR)
+# The page in headless Chromium against the headless runner, pixel for pixel,
+# from a web build of its own beside the native build's.
+web-test: build
+	@./tools/install-deps web
+	@./web/test/run-web-test $(BUILD_DIR)/web $(BUILD_DIR)

@@ -76,11 +76,11 @@ std::string upper(std::string_view text) {
     return result;
 }
 
-bool has_extension(const std::string& path, std::string_view extension) {
-    const std::string name = upper(path);
-    const std::string wanted = "." + upper(extension);
-    return name.size() > wanted.size() && name.compare(name.size() - wanted.size(), wanted.size(), wanted) == 0 &&
-           name[name.size() - wanted.size() - 1] != '/';
+// "NAME.EXT" in either case, with a name before the dot.
+bool has_extension(std::string_view path, std::string_view extension) {
+    if (path.size() < extension.size() + 2) return false;
+    const std::size_t dot = path.size() - extension.size() - 1;
+    return path[dot] == '.' && path[dot - 1] != '/' && upper(path.substr(dot + 1)) == upper(extension);
 }
 
 Settings chosen_or_start(const QuantiseChoices& choices, Settings start) {

@@ -334,9 +334,10 @@ TEST_F(DiskFaults, ABlockFileThatVanishesBetweenPlacementsIsNotOnTheDiskAfterThe
 TEST_F(DiskFaults, ABlockFileThatVanishesDuringAPlacementEndsItWithTheSameMessage) {
     lay_out({});
     // Spans 39 and 19: 800 codes of colour 2, 400 bytes, four records; only the first is read before it goes.
-    Bytes block{39, 0x00, 19, 0x00};
-    block.resize(404, 0x22);
-    block.resize(512, 0);
+    Bytes block(512, 0);
+    block[0] = 39;
+    block[2] = 19;
+    std::fill_n(block.begin() + 4, 400, 0x22);
     write("PIC.BLK", block);
     machine::DiskFaults faults;
     faults.vanish_after_read = 1;

@@ -175,7 +175,7 @@ TEST_F(BlockFiles, FormXferCopiesTheFormsBlockAndStaysReadyForTheNextCopy) {
     EXPECT_EQ(code_at({100, 101}), 2);
     EXPECT_EQ(code_at({101, 101}), 1) << "the form's colour 0 leaves the picture's colour 1";
     EXPECT_EQ(live(), (Point{100, 100}));
-    EXPECT_EQ(Point(state().pens[PEN_NEWEST].x, state().pens[PEN_NEWEST].y), (Point{4, 6})) << "the source again";
+    EXPECT_EQ((Point{state().pens[PEN_NEWEST].x, state().pens[PEN_NEWEST].y}), (Point{4, 6})) << "the source again";
     EXPECT_EQ(state().current_mode, MODE_APPLY);
     EXPECT_EQ(state().current_colour, 1);
 }

@@ -2,9 +2,8 @@
 
 namespace frontend {
 
-// SDL's scan codes are the USB keyboard usages.
+// SDL's scan codes are the USB keyboard usages, all below SDL_NUM_SCANCODES.
 std::optional<std::uint8_t> make_code_for(SDL_Scancode scancode) {
-    if (scancode < 0 || scancode > 0xFFFF) return std::nullopt;
     return make_code_for_usage(static_cast<std::uint16_t>(scancode));
 }
 

@@ -1,6 +1,7 @@
 #include "machine/dos/dos_names.h"
 
 #include <algorithm>
+#include <span>
 #include <string_view>
 
 namespace machine::dos_names {
@@ -56,6 +57,12 @@ std::optional<std::array<char, N>> read_field(std::span<const std::uint8_t> text
     return field;
 }
 
+// A name part, checked to fit, upper-cased into its blank-padded field.
+template <std::size_t N>
+void put_field(std::span<char, N> field, std::string_view part) {
+    for (std::size_t i = 0; i < N && i < part.size(); ++i) field[i] = upper(part[i]);
+}
+
 }  // namespace
 
 bool is_name_character(char c) {
@@ -89,8 +96,8 @@ std::optional<FcbName> from_host_name(std::string_view host_name) {
 
     FcbName name;
     name.fill(' ');
-    std::transform(base.begin(), base.end(), name.begin(), upper);
-    std::transform(extension.begin(), extension.end(), name.begin() + NAME_LENGTH, upper);
+    put_field(std::span(name).first<NAME_LENGTH>(), base);
+    put_field(std::span(name).last<EXTENSION_LENGTH>(), extension);
     return name;
 }
 
