@@ -53,7 +53,14 @@ void WindowHost::idle(machine::Machine& machine, machine::Ticks deadline, const 
 }
 
 void WindowHost::key_reached(machine::Machine& machine, machine::KeyNumber number, machine::KeyStage stage) {
+    if (stage == machine::KeyStage::taken) key_wait_.keystroke_taken();
     if (trace_) trace_->key_reached(machine, number, stage, now());
+}
+
+void WindowHost::key_wait_began(machine::Machine& machine) {
+    if (!trace_) return;
+    if (auto place = key_wait_.found_none(place_of(machine, session_ && session_->at_prompt())))
+        trace_->ready(*place, now());
 }
 
 void WindowHost::refresh(machine::Machine& machine, machine::Ticks t) {

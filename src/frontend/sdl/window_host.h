@@ -10,6 +10,7 @@
 
 #include "frontend/script_player.h"
 #include "frontend/sdl/bell_sound.h"
+#include "frontend/key_wait.h"
 #include "frontend/picture_refresh.h"
 #include "frontend/sdl/latency_trace.h"
 #include "frontend/sdl/window_display.h"
@@ -34,6 +35,7 @@ public:
     void idle(machine::Machine& machine, machine::Ticks deadline, const machine::Wait& wait) override;
     void bell() override { bell_.ring(); }
     void key_reached(machine::Machine& machine, machine::KeyNumber number, machine::KeyStage stage) override;
+    void key_wait_began(machine::Machine& machine) override;
 
     // How often a busy machine looks for the person's input.
     static constexpr machine::Ticks EVENT_CHECK_INTERVAL = machine::ticks_from_milliseconds(4);
@@ -52,6 +54,7 @@ private:
     bool end_when_script_done_;
     Session* session_ = nullptr;
     LatencyTrace* trace_;
+    KeyWaitWatch key_wait_;
     PictureRefresh refresh_;
     machine::Ticks next_event_check_ = 0;
     machine::Ticks next_refresh_check_ = 0;
