@@ -6,7 +6,11 @@
 // types on the program's behalf (a test, a tool) types only then.
 
 #include <optional>
+#include <set>
 #include <string>
+
+#include "machine/host.h"
+#include "machine/types.h"
 
 namespace frontend {
 
@@ -21,6 +25,23 @@ public:
 private:
     bool announced_ = false;
     std::string place_;
+};
+
+// The codes a host sent the PC's keyboard that the foreground has not taken
+// yet: a code is taken when a keyboard interrupt reads it, unless the BIOS
+// makes a keystroke of it, which is taken when the foreground takes that from
+// the buffer. A key let go after its press was taken is let go on the screen
+// that took it.
+class KeysInFlight {
+public:
+    // The host sent the codes numbered after `last_before` up to `last`.
+    void sent(machine::KeyNumber last_before, machine::KeyNumber last);
+    void reached(machine::KeyNumber number, machine::KeyStage stage);
+    std::size_t count() const { return numbers_.size(); }
+
+private:
+    std::set<machine::KeyNumber> numbers_;
+    machine::KeyNumber last_read_ = machine::NO_KEY_NUMBER;
 };
 
 }  // namespace frontend
