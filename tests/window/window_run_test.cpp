@@ -357,8 +357,8 @@ TEST_F(WindowRunTest, KeysTypedOnTheEditScreenAreTracedToTheFramesThatShowThem) 
     EXPECT_EQ(lines[0], "number event key code arrived_us read_us taken_us settled_us presented_us");
     lines = key_lines_in_order(lines);
     std::vector<TracedKey> keys = traced_keys(lines);
-    // Each key goes down and comes up; plus is Shift and =.
-    ASSERT_GE(keys.size(), 2 * edit_keys.size() + 4);
+    // Each key goes down and comes up (plus is Shift and =), but for the last Yes, which ends the run.
+    ASSERT_GE(keys.size(), 2 * edit_keys.size() + 11);
     for (std::size_t i = 0; i < keys.size(); ++i) {
         const TracedKey& k = keys[i];
         EXPECT_EQ(k.number, static_cast<int>(i + 1));
@@ -386,8 +386,10 @@ TEST_F(WindowRunTest, KeysTypedOnTheEditScreenAreTracedToTheFramesThatShowThem) 
     // down moved the cursor. The frame that shows a pass's work is presented
     // within that pass's pause, so before the edit loop takes the next
     // keystroke from the buffer.
-    const std::size_t on_edit_screen = 2 * edit_keys.size();
-    for (std::size_t i = 0; i < on_edit_screen; ++i) {
+    // The first four are the menu's +: Shift and = going down and up.
+    const std::size_t first_on_edit_screen = 4, on_edit_screen = first_on_edit_screen + 2 * edit_keys.size();
+    ASSERT_GE(keys.size(), on_edit_screen);
+    for (std::size_t i = first_on_edit_screen; i < on_edit_screen; ++i) {
         const TracedKey& k = keys[i];
         ASSERT_TRUE(k.settled) << lines[i + 1];
         auto presented = time_in(k.presented);
@@ -395,7 +397,7 @@ TEST_F(WindowRunTest, KeysTypedOnTheEditScreenAreTracedToTheFramesThatShowThem) 
             EXPECT_TRUE(presented) << "no move shown: " << lines[i + 1];
         }
         if (!presented) continue;
-        for (std::size_t j = 0; j < on_edit_screen; ++j) {
+        for (std::size_t j = first_on_edit_screen; j < on_edit_screen; ++j) {
             bool a_later_pass_took_it = keys[j].event == "down" && *keys[j].taken > *k.settled;
             if (a_later_pass_took_it) {
                 EXPECT_LT(*presented, *keys[j].taken) << lines[i + 1] << " shown after the next pass took " << lines[j + 1];
