@@ -168,11 +168,11 @@ protected:
         return windows.front();
     }
 
-    // The stand-alone banner as a headless run shows it.
-    machine::Frame headless_banner() {
-        std::ofstream(root_ / "headless" / "banner.txt") << "wait 1s\nscreenshot banner.png\n";
-        EXPECT_EQ(run("headless", {"--headless", "--script", "banner.txt"}), 0);
-        return window_tests::frame_of(read_png(root_ / "headless" / "banner.png"));
+    // The edit screen as a headless run of `script` shows it at the end.
+    machine::Frame headless_edit_screen(const std::string& script) {
+        std::ofstream(root_ / "headless" / "edit.txt") << script;
+        EXPECT_EQ(run("headless", {"--headless", "--script", "edit.txt", "--screenshot", "edit.png"}), 0);
+        return window_tests::frame_of(read_png(root_ / "headless" / "edit.png"));
     }
 
     std::unique_ptr<window_tests::VirtualDisplay> display_;
@@ -199,10 +199,15 @@ TEST_F(WindowRunTest, TextScreenOfTheResidentInstallMatchesTheHeadlessRun) {
     EXPECT_TRUE(shows_something("text.png")) << "the text screen is blank";
 }
 
-TEST_F(WindowRunTest, FullScreenWithoutAWindowManagerShowsTheBannerAndTitleNamesTheEditScreen) {
-    testing_support::RgbImage expected = window_tests::window_showing(headless_banner(), SCREEN_WIDTH, SCREEN_HEIGHT);
+TEST_F(WindowRunTest, FullScreenWithoutAWindowManagerShowsTheEditScreenUnderItsTitle) {
+    // Typed ahead, the Plus waits in the keyboard's buffer for the menu; the
+    // edit screen then stays as it is, however long the window takes to show it.
+    const std::string script = "type +\n";
+    testing_support::RgbImage expected =
+        window_tests::window_showing(headless_edit_screen(script), SCREEN_WIDTH, SCREEN_HEIGHT);
     ASSERT_TRUE(window_tests::shows_something(expected));
-    RunningWindow window(root_ / "window", display_->name(), {"--fullscreen"});
+    std::ofstream(root_ / "window" / "edit.txt") << script;
+    RunningWindow window(root_ / "window", display_->name(), {"--fullscreen", "--script", "edit.txt"});
 
     std::string wm_name, net_wm_name;
     bool shown = eventually(window, [&] {
@@ -218,9 +223,8 @@ TEST_F(WindowRunTest, FullScreenWithoutAWindowManagerShowsTheBannerAndTitleNames
         net_wm_name = window_tests::text_property(display_->name(), ours->id, "_NET_WM_NAME");
         return wm_name == "Chromatoscribe - edit screen" && net_wm_name == wm_name;
     });
-    EXPECT_TRUE(shown) << "the full-screen window never showed the banner under its title; "
+    EXPECT_TRUE(shown) << "the full-screen window never showed the edit screen under its title; "
                        << file_text(root_ / "window" / "output.txt");
-    // The banner is drawn on the graphics screen.
     EXPECT_EQ(wm_name, "Chromatoscribe - edit screen");
     EXPECT_EQ(net_wm_name, "Chromatoscribe - edit screen");
 }
