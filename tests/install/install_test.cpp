@@ -2,7 +2,7 @@
 // desktop reads it: every file in its place, the manual pages rendered by man,
 // the desktop entry accepted by desktop-file-validate, picture files known by
 // the shared MIME database, the thumbnailer's command, and the AppStream
-// metadata accepted by appstreamcli.
+// metadata accepted by appstreamcli; and the Debian package's version.
 
 #include <gtest/gtest.h>
 
@@ -306,6 +306,14 @@ TEST_F(Installation, TheAppStreamMetadataNamesTheReleaseTheEntryAndThePictureTyp
     if (!installed("appstreamcli")) GTEST_SKIP() << "appstream is not installed";
     const Outcome check = run("appstreamcli validate --no-net " + file.string(), scratch());
     EXPECT_EQ(check.status, 0) << check.out << check.err;
+}
+
+// The Debian package (debian/) is made with the version the programs tell.
+TEST(DebianPackage, TheChangelogsLatestEntryIsTheProgramsVersion) {
+    std::smatch found;
+    const std::string changelog = text_of(fs::path(CHROMA_SOURCE_DIR) / "debian/changelog");
+    ASSERT_TRUE(std::regex_search(changelog, found, std::regex("^chromatoscribe \\(([^)]+)\\) ")));
+    EXPECT_EQ(found[1].str(), CHROMA_VERSION);
 }
 
 }  // namespace
