@@ -305,6 +305,21 @@ TEST(ChromaCli, BoxesWithRepeatShareTheirFirstCorner) {
     EXPECT_EQ(set_points_of(vram), expected);
 }
 
+// A click of 10 ms, far shorter than a pass, and a button down and up at the
+// same moment each set a corner of a box drawn with the pad: column c is the
+// count 33 + 2c, row r is 33 + 2r.
+TEST(ChromaCli, ShortClicksOfThePadsButtonSetTheCornersOfABox) {
+    std::ofstream(scratch_folder() / "click.script") << "wait 4s\ntype +\nwait 100ms\ntype b\nwait 100ms\n"
+                                                     << "pad 233 133\nwait 100ms\nbutton down\nwait 10ms\nbutton up\n"
+                                                     << "wait 200ms\npad 313 193\nwait 100ms\nbutton down\nbutton up\n"
+                                                     << "wait 200ms\npad off\nwait 100ms\n";
+    ASSERT_EQ(run("--headless --device pad --script click.script --dump-vram click.bin"), 0);
+    EXPECT_EQ(set_points_of(bytes_of("click.bin")),
+              with_cursor(joined({horizontal(100, 140, 50), horizontal(100, 140, 80), vertical(100, 51, 79),
+                                  vertical(140, 51, 79)}),
+                          140, 80));
+}
+
 // The points the circle walk gives about (cx, cy) through (px, py), drawn on
 // an empty picture of a fixture with the program's settings after start-up.
 std::vector<std::pair<int, int>> circle_points(int cx, int cy, int px, int py) {
