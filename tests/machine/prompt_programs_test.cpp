@@ -160,30 +160,30 @@ INSTANTIATE_TEST_SUITE_P(
         CommandCase{"ShortPicture", {"SHOW two"}, {"A>SHOW two", "Not a whole picture file", "A>"}}),
     [](const auto& test) { return std::string(test.param.name); });
 
-TEST_F(PromptPrograms, HelpAndTheQuestionMarkListTheCommandsALineEach) {
-    const std::vector<std::string> help{
-        "DIR              lists the files of the current drive",
-        "DEL NAME         deletes the files NAME matches; ? and * are wildcards",
-        "REN OLD NEW      renames the files OLD matches to NEW",
-        "CLS              clears the screen",
-        "EXIT             ends the prompt",
-        "HELP or ?        lists these commands",
-        "A:, B:, ...      makes that drive the current one",
-        "SHOW NAME        shows the picture file NAME (.BSV when no extension is typed)",
-        "DEMO             draws columns of colour across the screen until Esc",
-        "NAME TAIL        runs the program NAME with the rest of the line for its tail",
-        "Ctrl+Alt+=       the hot key of a resident program; so is Ctrl+Alt+keypad Plus",
-    };
-    for (const std::string typed : {"help", "?", "HeLp"}) {
-        SCOPED_TRACE(typed);
-        lines_at(100, {"cls", typed});
-        run_prompt();
-        std::vector<std::string> screen{"A>" + typed};
-        screen.insert(screen.end(), help.begin(), help.end());
-        screen.push_back("A>");
-        EXPECT_EQ(rows(), screen);
-    }
+class HelpCommand : public PromptPrograms, public ::testing::WithParamInterface<std::string> {};
+
+TEST_P(HelpCommand, ListsTheCommandsALineEach) {
+    lines_at(100, {"cls", GetParam()});
+    EXPECT_FALSE(run_prompt());
+    EXPECT_EQ(rows(), (std::vector<std::string>{
+                          "A>" + GetParam(),
+                          "DIR              lists the files of the current drive",
+                          "DEL NAME         deletes the files NAME matches; ? and * are wildcards",
+                          "REN OLD NEW      renames the files OLD matches to NEW",
+                          "CLS              clears the screen",
+                          "EXIT             ends the prompt",
+                          "HELP or ?        lists these commands",
+                          "A:, B:, ...      makes that drive the current one",
+                          "SHOW NAME        shows the picture file NAME (.BSV when no extension is typed)",
+                          "DEMO             draws columns of colour across the screen until Esc",
+                          "NAME TAIL        runs the program NAME with the rest of the line for its tail",
+                          "Ctrl+Alt+=       the hot key of a resident program; so is Ctrl+Alt+keypad Plus",
+                          "A>",
+                      }));
 }
+
+INSTANTIATE_TEST_SUITE_P(Names, HelpCommand, ::testing::Values("help", "?", "HeLp"),
+                         [](const auto& test) { return test.index == 1 ? std::string("QuestionMark") : test.param; });
 
 // DEL and REN on files of drive A (the test's folder) and drive B (its
 // folder "b"), as the host's folders hold them afterwards.

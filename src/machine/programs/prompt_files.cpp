@@ -23,6 +23,7 @@ constexpr std::uint8_t DOS = 0x21;
 constexpr std::uint8_t FCB_OK = 0x00;
 constexpr std::uint8_t PARSE_NO_DRIVE = 0xFF;
 constexpr std::uint16_t FCB_BYTES = 37;
+constexpr std::uint16_t NAME_LENGTH = 8;
 constexpr std::uint16_t NAME_FIELDS = 11;  // 8 of name, 3 of extension, after the drive byte
 // A rename's block: the old name where a block has its name, the new one 16
 // bytes further on; the byte before the new name is where its parse leaves a drive.
@@ -163,7 +164,7 @@ private:
     std::string found_name() {
         std::string entry;
         for (std::uint16_t i = 0; i < NAME_FIELDS; ++i) {
-            if (i == 8) entry.push_back(' ');
+            if (i == NAME_LENGTH) entry.push_back(' ');
             entry.push_back(static_cast<char>(byte(static_cast<std::uint16_t>(place::DTA + FOUND_NAME + i))));
         }
         return entry;
