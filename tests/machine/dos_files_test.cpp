@@ -9,6 +9,7 @@
 #include <atomic>
 #include <cctype>
 #include <chrono>
+#include <csignal>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
@@ -18,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include "machine/pc.h"
@@ -138,7 +140,14 @@ protected:
         std::ifstream in(folder / name, std::ios::binary);
         return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     }
+    // The folder's names once DOS has done all it was asked: the host files
+    // of its deletes go at its next call, which this makes (get the transfer address).
     std::set<std::string> host_names() {
+        dos(0x2F);
+        return names_on_the_host();
+    }
+    // The folder's names as they are.
+    std::set<std::string> names_on_the_host() {
         std::set<std::string> names;
         for (const auto& entry : fs::directory_iterator(folder)) names.insert(entry.path().filename().string());
         return names;
@@ -270,19 +279,24 @@ TEST_F(DosFiles, OpenGivesTheFilesDateAndTime) {
 }
 
 TEST_F(DosFiles, CreateMakesUpperCaseNames) {
-    set_fcb(0, "new     pat");
-    EXPECT_EQ(fcb_call(CREATE), 0x00);
-    set_fcb(0, "Readme     ");
-    EXPECT_EQ(fcb_call(CREATE), 0x00);
+    for (const char* name : {"new     pat", "Readme     "}) {
+        set_fcb(0, name);
+        EXPECT_EQ(fcb_call(CREATE), 0x00);
+        EXPECT_EQ(fcb_call(CLOSE), 0x00);
+    }
     EXPECT_EQ(host_names(), (std::set<std::string>{"NEW.PAT", "README"}));
     EXPECT_EQ(fs::file_size(folder / "NEW.PAT"), 0u);
 }
 
+// Emptied as the close puts the new file in its place: until then the old
+// file is there whole.
 TEST_F(DosFiles, CreateEmptiesAnExistingFileWhateverItsCase) {
     write_host("old.pat", record(3, 500));
     set_fcb(0, "OLD     PAT");
     ASSERT_EQ(fcb_call(CREATE), 0x00);
     EXPECT_EQ(fcb_dword(0x10), 0u);
+    EXPECT_EQ(read_host("old.pat"), record(3, 500));
+    EXPECT_EQ(fcb_call(CLOSE), 0x00);
     EXPECT_EQ(host_names(), (std::set<std::string>{"old.pat"}));
     EXPECT_TRUE(read_host("old.pat").empty());
 }
@@ -350,16 +364,29 @@ TEST_F(DosFiles, WriteIntoATransferAreaThatWrapsIsRefused) {
     cpu().dx = 0xFFC0;
     dos(0x1A);
     EXPECT_EQ(fcb_call(WRITE), 0x02);
-    EXPECT_EQ(fs::file_size(folder / "WRAP.DAT"), 0u);
     EXPECT_EQ(fcb_byte(0x20), 0) << "nothing written, nothing advanced";
+    EXPECT_EQ(fcb_call(CLOSE), 0x00);
+    EXPECT_EQ(fs::file_size(folder / "WRAP.DAT"), 0u);
 }
 
+// The host lets no file grow past a byte: its writes fail as on a full disk.
 TEST_F(DosFiles, WriteThatTheHostRefusesIsADiskFull) {
-    set_fcb(0, "GONE    DAT");
+    set_fcb(0, "FULL    DAT");
     ASSERT_EQ(fcb_call(CREATE), 0x00);
-    fs::remove(folder / "GONE.DAT");
-    EXPECT_EQ(fcb_call(WRITE), 0x01);
-    EXPECT_FALSE(fs::exists(folder / "GONE.DAT"));
+    rlimit before{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &before), 0);
+    const auto on_too_large = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit one_byte = before;
+    one_byte.rlim_cur = 1;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &one_byte), 0);
+    set_dta(record(1));
+    const std::uint8_t result = fcb_call(WRITE);
+    ::setrlimit(RLIMIT_FSIZE, &before);
+    std::signal(SIGXFSZ, on_too_large);
+
+    EXPECT_EQ(result, 0x01);
+    EXPECT_EQ(fcb_call(CLOSE), 0x00);
+    EXPECT_LE(fs::file_size(folder / "FULL.DAT"), 1u);
 }
 
 TEST_F(DosFiles, SearchFindsMatchingNamesInOrder) {
@@ -463,8 +490,9 @@ INSTANTIATE_TEST_SUITE_P(
         RenameCase{{"AB.PAT"}, "AB      PAT", "????X   PAT", 0xFF, {{"AB.PAT", "AB.PAT"}}}));
 
 TEST_F(DosFiles, ABlockOpenOnARenamedFileWritesOnUnderTheNewName) {
+    write_host("DATA.BIN", {});
     set_fcb(0, "DATA    BIN");
-    ASSERT_EQ(fcb_call(CREATE), 0x00);
+    ASSERT_EQ(fcb_call(OPEN), 0x00);
     set_dta(record(1));
     ASSERT_EQ(fcb_call(WRITE), 0x00);
     ASSERT_EQ(rename(0, "DATA    BIN", "KEPT    BIN"), 0x00);
@@ -577,6 +605,7 @@ TEST_P(DosDiskSpaceFreeing, EmptyingOrDeletingAFileGivesItsBytesBack) {
     case Freeing::recreated:
         set_fcb(0, "OLD     DAT");
         ASSERT_EQ(fcb_call(CREATE), 0x00);
+        ASSERT_EQ(fcb_call(CLOSE), 0x00);
         break;
     case Freeing::deleted: ASSERT_EQ(remove(0, "OLD     DAT"), 0x00); break;
     case Freeing::renamed: ASSERT_EQ(rename(0, "OLD     DAT", "MOVED   DAT"), 0x00); break;
@@ -604,6 +633,7 @@ TEST_F(DosDiskSpace, AnotherDriveHasNoLimit) {
         set_dta(record(i));
         ASSERT_EQ(fcb_call(WRITE), 0x00) << int{i};
     }
+    ASSERT_EQ(fcb_call(CLOSE), 0x00);
     EXPECT_EQ(fs::file_size(folder / "b" / "BIG.DAT"), 8u * 128);
 }
 
@@ -810,7 +840,9 @@ TEST_F(DosFaults, AWriteProtectedDriveIsReadButNothingOnItChanges) {
     set_fcb(0, "????????TXT");
     EXPECT_EQ(fcb_call(SEARCH_FIRST), 0x00);
 
-    EXPECT_EQ(host_files(), (std::map<std::string, std::string>{{"KEEP.TXT", "kept"}, {"OPEN.TXT", ""}}));
+    // The file being created when the disk was protected never reached it:
+    // the block was opened again for the others before it was closed.
+    EXPECT_EQ(host_files(), (std::map<std::string, std::string>{{"KEEP.TXT", "kept"}}));
     fs::create_directories(folder / "b");
     set_fcb(2, "OTHER   TXT");
     EXPECT_EQ(fcb_call(CREATE), 0x00) << "drive B is not protected";
