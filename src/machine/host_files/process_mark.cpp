@@ -74,11 +74,12 @@ ProcessMark this_process() {
 }
 
 bool is_running(const ProcessMark& mark) {
+    if (mark == this_process()) return true;
     if (mark.boot != boot_id()) return false;
     if (const auto start = start_of(mark.pid)) return *start == mark.start;
     if (host_lists_processes()) return false;
-    // A host without /proc: only whether some process has the id.
-    return ::kill(static_cast<pid_t>(mark.pid), 0) == 0 || errno == EPERM;
+    // A host without /proc: gone only if it says that no process has the id.
+    return ::kill(static_cast<pid_t>(mark.pid), 0) == 0 || errno != ESRCH;
 }
 
 }  // namespace machine::host_files
