@@ -130,8 +130,9 @@ void TemporaryRecord::save(bool durable) {
         std::error_code ec;
         fs::create_directories(*folder_, ec);
     }
-    write_entries(record, entries_, durable);
-    written_ = true;
+    // A record that cannot be written leaves the temporaries unrecorded: a
+    // crash then leaves them where they are, and nothing else is lost.
+    if (write_entries(record, entries_, durable)) written_ = true;
 }
 
 std::vector<TemporaryRecord::Entry> TemporaryRecord::read_entries(const fs::path& record) {
@@ -159,7 +160,7 @@ std::vector<TemporaryRecord::Entry> TemporaryRecord::read_entries(const fs::path
 
 // Written whole under a name of its own and renamed over the record, so that
 // a record is never half written.
-void TemporaryRecord::write_entries(const fs::path& record, const std::vector<Entry>& entries, bool durable) {
+bool TemporaryRecord::write_entries(const fs::path& record, const std::vector<Entry>& entries, bool durable) {
     std::string text;
     for (const Entry& entry : entries) {
         text += entry.identity ? std::string(BY_IDENTITY) + " " + std::to_string(entry.identity->device) + " " +
@@ -169,14 +170,14 @@ void TemporaryRecord::write_entries(const fs::path& record, const std::vector<En
     }
     const fs::path unfinished = record.string() + std::string(UNFINISHED);
     const int fd = ::open(unfinished.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (fd < 0) return;
+    if (fd < 0) return false;
     bool written = write_all_at(fd, 0, text.data(), text.size()) && (!durable || ::fsync(fd) == 0);
     written = ::close(fd) == 0 && written;
     if (!written || ::rename(unfinished.c_str(), record.c_str()) != 0) {
         ::unlink(unfinished.c_str());
-        return;
+        return false;
     }
-    if (durable) sync_folder(record.parent_path());
+    return !durable || sync_folder(record.parent_path());
 }
 
 void TemporaryRecord::remove_if_still_there(const Entry& entry) {

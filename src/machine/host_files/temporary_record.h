@@ -67,7 +67,7 @@ private:
     };
     friend void remove_stale_temporaries(const std::filesystem::path&, const std::filesystem::path&);
     static std::vector<Entry> read_entries(const std::filesystem::path& record);
-    static void write_entries(const std::filesystem::path& record, const std::vector<Entry>& entries, bool durable);
+    static bool write_entries(const std::filesystem::path& record, const std::vector<Entry>& entries, bool durable);
     static void remove_if_still_there(const Entry& entry);
 
     void add(Entry entry);
