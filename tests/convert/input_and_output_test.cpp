@@ -113,7 +113,10 @@ TEST_F(ConverterFiles, AnOutputWrittenOverAFileKeepsItsPermissionBits) {
 TEST_F(ConverterFiles, AKilledRunsTemporaryGoesWithTheNextRunIntoItsFolder) {
     if (!testing_support::command_exists("strace")) GTEST_SKIP() << "strace is not installed (tools/install-deps installs it)";
     const std::string trace = at("trace.txt");
-    ASSERT_EQ(run_command({"strace", "-f", "-y", "-o", trace, "-e", "trace=fsync", CONVERT_BINARY, at("PIC.BSV"), at("out.png")}).status, 0);
+    const std::vector<std::string> traced{testing_support::sanitizer_options_for_a_traced_run()};
+    ASSERT_EQ(
+        run_command({"strace", "-f", "-y", "-o", trace, "-e", "trace=fsync", CONVERT_BINARY, at("PIC.BSV"), at("out.png")}, traced).status,
+        0);
     std::ifstream flushes(trace);
     int output_flush = 0;
     for (std::string line; std::getline(flushes, line) && line.find("/.out.png.") == std::string::npos;) ++output_flush;
@@ -122,7 +125,8 @@ TEST_F(ConverterFiles, AKilledRunsTemporaryGoesWithTheNextRunIntoItsFolder) {
 
     const auto killed = run_command({"strace", "-f", "-o", "/dev/null", "-e", "trace=fsync", "-e",
                                      "inject=fsync:signal=KILL:when=" + std::to_string(output_flush + 1), CONVERT_BINARY,
-                                     at("PIC.BSV"), at("out.png")});
+                                     at("PIC.BSV"), at("out.png")},
+                                    traced);
     if (killed.status != 128 + SIGKILL) GTEST_SKIP() << "strace could not kill the converter: " << killed.errors;
     ASSERT_EQ(names().size(), 2u) << "PIC.BSV and the killed run's temporary";
     ASSERT_FALSE(names().contains("out.png"));

@@ -64,6 +64,8 @@ std::set<std::string> names_in(const fs::path& folder) {
     return names;
 }
 
+std::vector<std::string> traced() { return {testing_support::sanitizer_options_for_a_traced_run()}; }
+
 // Why strace cannot be used here, if it cannot.
 std::optional<std::string> strace_missing() {
     if (!testing_support::command_exists("strace")) return "strace is not installed (tools/install-deps installs it)";
@@ -115,7 +117,7 @@ protected:
     std::map<std::string, int> calls_of_the_save() {
         const fs::path trace = scratch.path() / "trace.txt";
         lay_out_old_picture();
-        const auto run = run_command(under_strace({"-o", trace.string(), "-e", "trace=openat," + joined(CALLS)}));
+        const auto run = run_command(under_strace({"-o", trace.string(), "-e", "trace=openat," + joined(CALLS)}), traced());
         EXPECT_EQ(run.status, 0) << run.errors;
         std::map<std::string, int> counts;
         std::ifstream in(trace);
@@ -157,7 +159,8 @@ TEST_F(KillDuringSave, AKillAtAnyHostCallOfASaveLeavesTheOldPictureOrTheNewOneWh
             lay_out_old_picture();
             const int nth = before_[call] + n;
             const auto killed = run_command(
-                under_strace({"-o", "/dev/null", "-e", "trace=" + call, "-e", "inject=" + call + ":signal=KILL:when=" + std::to_string(nth)}));
+                under_strace({"-o", "/dev/null", "-e", "trace=" + call, "-e", "inject=" + call + ":signal=KILL:when=" + std::to_string(nth)}),
+                traced());
             ASSERT_TRUE(killed.killed()) << "status " << killed.status << ": " << killed.errors;
             ++kills;
 
@@ -197,7 +200,8 @@ TEST_F(KillDuringSave, EveryFilePutInPlaceIsFlushedAndSoIsItsFolder) {
                                            block_save("pic"));
     const fs::path trace = scratch.path() / "trace.txt";
 
-    const auto run = run_command(under_strace({"-y", "-o", trace.string(), "-e", "trace=fsync,fdatasync,rename,renameat,renameat2"}));
+    const auto run =
+        run_command(under_strace({"-y", "-o", trace.string(), "-e", "trace=fsync,fdatasync,rename,renameat,renameat2"}), traced());
 
     ASSERT_EQ(run.status, 0) << run.errors;
     EXPECT_EQ(names_in(folder), (std::set<std::string>{"PIC.BSV", "NEW.BSV", "PIC.PAT", "PRINT001.PNG", "PIC.BLK"}));

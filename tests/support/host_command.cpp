@@ -62,6 +62,12 @@ CommandOutcome run_command(const std::vector<std::string>& command, const std::v
     return outcome;
 }
 
+std::string sanitizer_options_for_a_traced_run() {
+    const char* options = std::getenv("ASAN_OPTIONS");
+    return std::string("ASAN_OPTIONS=") + (options != nullptr && *options != '\0' ? std::string(options) + ":" : "") +
+           "detect_leaks=0";
+}
+
 bool command_exists(const std::string& name) {
     const char* path = std::getenv("PATH");
     std::istringstream folders(path == nullptr ? "" : path);

@@ -24,4 +24,9 @@ CommandOutcome run_command(const std::vector<std::string>& command, const std::v
 // Whether a program of that name is on PATH.
 bool command_exists(const std::string& name);
 
+// The setting for a program run under strace: AddressSanitizer's options as
+// this process has them, without the leak check, which cannot work in a
+// traced process (a build without the sanitizers takes no notice).
+std::string sanitizer_options_for_a_traced_run();
+
 }  // namespace testing_support
