@@ -95,6 +95,16 @@ PointingDevice device_chosen_by(const std::array<std::uint8_t, DEVICE_BLOCK_BYTE
     return PointingDevice::pad;
 }
 
+// A file the run writes when it ends: its folder must be there, so that a
+// long run does not find out only then.
+std::filesystem::path file_in_a_folder(const std::string& option, const std::filesystem::path& file) {
+    const std::filesystem::path folder = file.has_parent_path() ? file.parent_path() : ".";
+    std::error_code error;
+    if (file.filename().empty() || !std::filesystem::is_directory(folder, error))
+        throw UsageError("option " + option + ": '" + file.string() + "' is not a file in a folder that exists");
+    return file;
+}
+
 // The name the prompt's command line begins with before a resident tail.
 constexpr std::size_t PROGRAM_NAME_LENGTH = 6;
 
@@ -154,6 +164,7 @@ Options parse_command_line(const std::vector<std::string>& arguments) {
         else if (name == "--scale") options.scale = whole_number(name, in.value_of(name, inline_value), 1, 8);
         else if (name == "--filter") options.filter = filter_named(in.value_of(name, inline_value));
         else if (name == "--trace-latency") options.trace_latency = in.value_of(name, inline_value);
+        else if (name == "--trace-bell") options.trace_bell = file_in_a_folder(name, in.value_of(name, inline_value));
         else throw UsageError("unknown option " + name);
     }
     if (options.device_block) {
@@ -214,7 +225,10 @@ std::string usage_text() {
            "                           they meet (sharp, the default), or exact pixels (nearest)\n"
            "  --trace-latency FILE     in the window, a line per key in FILE: when it arrived, when the\n"
            "                           program took it, when the first frame showing its effect was\n"
-           "                           presented (microseconds from the start; written when the run ends)\n"
+           "                           presented (microseconds from the start), and a line whenever the\n"
+           "                           program begins to wait for a key (written as the run goes)\n"
+           "  --trace-bell FILE        a line per bell in FILE, written when the run ends: the\n"
+           "                           milliseconds from the start and what rang it (teletype, keyboard)\n"
            "  --help                   this text\n"
            "  --version                the program's name and version\n"
            "  --                       what follows is the command tail, even if it starts with --\n";

@@ -43,6 +43,8 @@ struct Options {
     PictureFilter filter = PictureFilter::sharp;
     // The window's keys: when each arrived, was taken and showed (frontend/sdl/latency_trace.h).
     std::optional<std::filesystem::path> trace_latency;
+    // A line per bell the PC rang, written when the run ends (frontend/bell_trace.h).
+    std::optional<std::filesystem::path> trace_bell;
     std::string tail;
 };
 

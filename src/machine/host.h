@@ -16,6 +16,12 @@ enum class KeyStage {
     taken,   // that keystroke taken from the buffer (INT 16h)
 };
 
+// What rang the PC speaker's bell.
+enum class BellSource {
+    teletype,              // the BIOS's teletype output of character 07h
+    keyboard_buffer_full,  // a keystroke that found the BIOS's buffer full
+};
+
 // What the foreground waits for while the machine idles.
 struct Wait {
     enum class Kind {
@@ -45,7 +51,7 @@ public:
     virtual void idle(Machine&, Ticks deadline, const Wait& wait) = 0;
 
     // The PC speaker's bell (a teletype BEL, a full key buffer).
-    virtual void bell() {}
+    virtual void bell(BellSource) {}
 
     // The code numbered `number` (Keyboard::press, release) has reached this
     // stage, now. For a host that follows its keys; the foreground is not told.

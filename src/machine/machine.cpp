@@ -182,9 +182,9 @@ void Machine::halt() {
 
 void Machine::stop(MachineStop::Reason reason, std::string detail) { throw MachineStop{reason, std::move(detail)}; }
 
-void Machine::ring_bell() {
+void Machine::ring_bell(BellSource source) {
     ++bells_;
-    host_.bell();
+    host_.bell(source);
 }
 
 }  // namespace machine

@@ -108,7 +108,7 @@ public:
     [[noreturn]] void stop(MachineStop::Reason reason, std::string detail);
 
     // --- sound ---
-    void ring_bell();
+    void ring_bell(BellSource source);
     std::uint64_t bells() const { return bells_; }
 
     // Counts of taken interrupts, for waits that end at the next one.

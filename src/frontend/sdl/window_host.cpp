@@ -52,6 +52,11 @@ void WindowHost::idle(machine::Machine& machine, machine::Ticks deadline, const 
     wait_for_event_until(machine, wake);
 }
 
+void WindowHost::bell(machine::BellSource source) {
+    bell_.ring();
+    if (session_) session_->bell_rang(source);
+}
+
 void WindowHost::key_reached(machine::Machine& machine, machine::KeyNumber number, machine::KeyStage stage) {
     if (stage == machine::KeyStage::taken) key_wait_.keystroke_taken();
     if (trace_) trace_->key_reached(machine, number, stage, now());

@@ -81,7 +81,7 @@ void WebHost::yield(double milliseconds) {
     last_yield_ms_ = web_page::now_milliseconds();
 }
 
-void WebHost::bell() { web_page::ring_bell(); }
+void WebHost::bell(machine::BellSource) { web_page::ring_bell(); }
 
 void WebHost::key_reached(machine::Machine&, machine::KeyNumber number, machine::KeyStage stage) {
     if (stage == machine::KeyStage::taken) key_wait_.keystroke_taken();

@@ -20,7 +20,6 @@ constexpr int TEXT_ROWS = 25;
 constexpr int TEXT_COLUMNS = 80;
 
 [[noreturn]] void fail(const std::filesystem::path& file, const std::string& what);
-void write_bytes(const std::filesystem::path& file, const char* data, std::size_t count);
 // `write` answers what went wrong, or nothing.
 using StreamWriter = std::function<std::optional<std::string>(std::FILE*)>;
 void write_whole(const std::filesystem::path& file, const StreamWriter& write);
@@ -41,7 +40,7 @@ void write_png(const Frame& frame, const std::filesystem::path& file) {
 
 void write_frame_buffer(const Memory& memory, const std::filesystem::path& file) {
     auto bytes = memory.frame_buffer();
-    write_bytes(file, reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    write_whole_file(file, {reinterpret_cast<const char*>(bytes.data()), bytes.size()});
 }
 
 std::string text_page_utf8(const Memory& memory) {
@@ -56,8 +55,14 @@ std::string text_page_utf8(const Memory& memory) {
 }
 
 void write_text_page(const Memory& memory, const std::filesystem::path& file) {
-    std::string text = text_page_utf8(memory);
-    write_bytes(file, text.data(), text.size());
+    write_whole_file(file, text_page_utf8(memory));
+}
+
+void write_whole_file(const std::filesystem::path& file, std::string_view bytes) {
+    write_whole(file, [&](std::FILE* out) -> std::optional<std::string> {
+        if (std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size()) return std::nullopt;
+        return std::strerror(errno);
+    });
 }
 
 std::string cp437_to_utf8(std::uint8_t c) {
@@ -81,13 +86,6 @@ namespace {
 
 void fail(const std::filesystem::path& file, const std::string& what) {
     throw std::runtime_error("cannot write '" + file.string() + "': " + what);
-}
-
-void write_bytes(const std::filesystem::path& file, const char* data, std::size_t count) {
-    write_whole(file, [&](std::FILE* out) -> std::optional<std::string> {
-        if (std::fwrite(data, 1, count, out) == count) return std::nullopt;
-        return std::strerror(errno);
-    });
 }
 
 // Written whole beside the file and put in its place (host_files/), so that

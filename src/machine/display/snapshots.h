@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <string>
+#include <string_view>
 
 #include "machine/display/cga_renderer.h"
 #include "machine/machine.h"
@@ -23,6 +24,9 @@ void write_frame_buffer(const Memory& memory, const std::filesystem::path& file)
 // characters, code page 437 mapped to Unicode, each line ending in '\n'.
 std::string text_page_utf8(const Memory& memory);
 void write_text_page(const Memory& memory, const std::filesystem::path& file);
+
+// Any other file of a run the host writes (a trace), by the same rule.
+void write_whole_file(const std::filesystem::path& file, std::string_view bytes);
 
 // Code page 437 to UTF-8, one character (0 and 0x20 both as a space).
 std::string cp437_to_utf8(std::uint8_t c);
