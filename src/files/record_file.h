@@ -68,8 +68,6 @@ inline constexpr ScreenTextList FILE_ERROR_MESSAGES =
     " Your Disk is completely FULL.$"
     " Internal : Disk Write Error #2!$$";
 
-inline constexpr TextPos FILE_ERROR_POSITION{18, 5};
-inline constexpr TextPos FILE_ERROR_KEY_PROMPT_POSITION{19, 8};
 
 // Writes the extension into the file control block.
 void set_file_extension(Context& ctx, const FileExtension& extension);

@@ -22,13 +22,14 @@ namespace chroma {
 namespace {
 
 // How each copying operation lays the source onto the destination, Copy first.
-constexpr std::array<BlockOrientation, 4> BLOCK_ORIENTATION{
+constexpr auto BLOCK_ORIENTATION = std::to_array<BlockOrientation>({
     BlockOrientation::upright,   // Copy
     BlockOrientation::upright,   // Xfer
     BlockOrientation::upended,   // Upend
     BlockOrientation::mirrored,  // Mirror
-};
-static_assert(BLOCK_ORIENTATION.size() == MODE_MIRROR - MODE_COPY + 1);
+});
+static_assert(BLOCK_ORIENTATION.size() == MODE_MIRROR - MODE_COPY + 1,
+              "BLOCK_ORIENTATION: one orientation for each of Copy, Xfer, Upend and Mirror");
 
 // Bit 7 of the Shift event copied when the mode was chosen: clear while Shift was held.
 bool repeat_on(const EditorState& s) { return (s.repeat_flag & 0x80) == 0; }
