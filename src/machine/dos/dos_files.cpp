@@ -219,6 +219,7 @@ std::uint8_t DosFiles::close(Memory& memory, FarAddr at) {
     FcbView block(memory, at);
     auto it = open_files_.find(block.word(fcb::RESERVED));
     if (it == open_files_.end()) return fcb_result::FAILED;
+    if (it->second.written && !it->second.write_failed) report(FileDone::Kind::written, it->second.path);
     open_files_.erase(it);
     block.set_word(fcb::RESERVED, 0);
     return fcb_result::OK;
@@ -231,8 +232,12 @@ std::uint8_t DosFiles::read_sequential(Memory& memory, FarAddr at, FarAddr dta) 
 
     std::vector<char> record(size, 0);
     std::size_t got = 0;
-    if (const OpenFile* file = opened(memory, at)) {
-        if (HostFile in(file->path, O_RDONLY); in) got = in.read_at(record_position(block, size), record.data(), size);
+    if (OpenFile* file = opened(memory, at)) {
+        if (HostFile in(file->path, O_RDONLY); in) {
+            const std::uint64_t position = record_position(block, size);
+            got = in.read_at(position, record.data(), size);
+            note_read(*file, position, got, in.size());
+        }
         if (faults_.vanish_after_read && ++reads_since_faults_ == *faults_.vanish_after_read) {
             const std::uint32_t bytes = size_of(file->path);
             std::error_code ec;
@@ -249,8 +254,11 @@ std::uint8_t DosFiles::write_sequential(Memory& memory, FarAddr at, FarAddr dta)
     FcbView block(memory, at);
     std::uint16_t size = record_size(block);
     if (wraps_segment(dta, size)) return fcb_result::SEGMENT_WRAP;
-    const OpenFile* file = opened(memory, at);
+    OpenFile* file = opened(memory, at);
     if (file == nullptr) return fcb_result::DISK_FULL;
+    // A file one of whose writes failed is not written whole.
+    const bool failed_before = file->write_failed;
+    file->write_failed = true;
     if (faults_.full_at_write && ++writes_since_faults_ >= *faults_.full_at_write) return fcb_result::DISK_FULL;
     if (protected_drive(file->drive)) return fcb_result::DISK_FULL;
     HostFile out(file->path, O_WRONLY);
@@ -270,6 +278,8 @@ std::uint8_t DosFiles::write_sequential(Memory& memory, FarAddr at, FarAddr dta)
     const bool closed = out.close();
     if (after > before) spend(file->drive, after - before);
     if (!written || !closed) return fcb_result::DISK_FULL;
+    file->write_failed = failed_before;
+    file->written = true;
 
     block.set_dword(fcb::FILE_SIZE, std::max(block.dword(fcb::FILE_SIZE), static_cast<std::uint32_t>(end)));
     advance_record(block);
@@ -361,6 +371,7 @@ std::uint8_t DosFiles::rename(Memory& memory, FarAddr at) {
         // A block open on the file goes on reading and writing it under its new name.
         for (auto& item : open_files_)
             if (item.second.path == move.from) item.second.path = move.to;
+        report(FileDone::Kind::renamed, move.from, move.to);
     }
     return fcb_result::OK;
 }
@@ -460,9 +471,23 @@ std::uint8_t DosFiles::attach(Memory& memory, FarAddr at, std::uint8_t drive, co
     return fcb_result::OK;
 }
 
-const DosFiles::OpenFile* DosFiles::opened(Memory& memory, FarAddr at) const {
+DosFiles::OpenFile* DosFiles::opened(Memory& memory, FarAddr at) {
     auto it = open_files_.find(FcbView(memory, at).word(fcb::RESERVED));
     return it == open_files_.end() ? nullptr : &it->second;
+}
+
+// A file is read whole once reads from its start on, without a gap, have
+// reached its last byte.
+void DosFiles::note_read(OpenFile& file, std::uint64_t position, std::size_t got, std::uint32_t size) {
+    if (got == 0 || position > file.read_through) return;
+    file.read_through = std::max<std::uint64_t>(file.read_through, position + got);
+    if (file.read_whole || file.read_through < size) return;
+    file.read_whole = true;
+    report(FileDone::Kind::read_whole, file.path);
+}
+
+void DosFiles::report(FileDone::Kind kind, const fs::path& file, const fs::path& new_path) {
+    if (report_) report_({kind, file, new_path});
 }
 
 std::uint8_t DosFiles::deliver(Memory& memory, FarAddr dta, std::uint8_t drive, const Entry& entry) {

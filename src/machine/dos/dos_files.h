@@ -14,16 +14,22 @@
 // and every open of a host file refuses a link in the last place of its path,
 // so a link put in place of a file after the search found it is refused too.
 // Faults set with set_faults (dos_faults.h) are met as a disk would bring them.
+//
+// Whoever asks is told when a file is done with: closed after it was written
+// (every write of it taken whole), read to its last byte from its start,
+// renamed.
 
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <optional>
 #include <vector>
 
 #include "machine/dos/dos_faults.h"
 #include "machine/dos/dos_names.h"
+#include "machine/host.h"
 #include "machine/memory.h"
 #include "machine/types.h"
 
@@ -76,6 +82,9 @@ public:
     // From now on; the counts of writes and reads start afresh.
     void set_faults(const DiskFaults& faults);
 
+    // Where the files done with are told of (FileDone: written, read whole, renamed).
+    void report_to(std::function<void(const FileDone&)> report) { report_ = std::move(report); }
+
 private:
     struct Entry {
         dos_names::FcbName name;
@@ -85,6 +94,10 @@ private:
         std::uint8_t drive;  // 1 = A
         std::filesystem::path path;
         std::uint32_t fcb_linear;  // where it was opened; a new open there replaces it
+        std::uint64_t read_through = 0;  // the bytes read from its start on without a gap
+        bool read_whole = false;
+        bool written = false;
+        bool write_failed = false;
     };
     struct Search {
         std::uint8_t drive;  // 1 = A
@@ -97,7 +110,9 @@ private:
     std::vector<Entry> list(std::uint8_t drive) const;
     std::optional<Entry> find(std::uint8_t drive, const dos_names::FcbName& name) const;
     std::uint8_t attach(Memory& memory, FarAddr fcb, std::uint8_t drive, const std::filesystem::path& path);
-    const OpenFile* opened(Memory& memory, FarAddr fcb) const;
+    OpenFile* opened(Memory& memory, FarAddr fcb);
+    void note_read(OpenFile& file, std::uint64_t position, std::size_t got, std::uint32_t size);
+    void report(FileDone::Kind kind, const std::filesystem::path& file, const std::filesystem::path& new_path = {});
     std::uint8_t deliver(Memory& memory, FarAddr dta, std::uint8_t drive, const Entry& entry);
     bool takes(std::uint8_t drive, std::uint64_t bytes) const;
     void spend(std::uint8_t drive, std::uint64_t bytes);
@@ -114,6 +129,7 @@ private:
     DiskFaults faults_;
     std::uint32_t writes_since_faults_ = 0;
     std::uint32_t reads_since_faults_ = 0;
+    std::function<void(const FileDone&)> report_;
 };
 
 }  // namespace machine
