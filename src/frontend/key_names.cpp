@@ -88,6 +88,12 @@ std::optional<std::uint8_t> scan_code_for_key_name(std::string_view name) {
     return std::nullopt;
 }
 
+bool types_characters(std::uint8_t scan_code) {
+    return scan_code != scan::SPACE && std::any_of(MAIN_KEYS.begin(), MAIN_KEYS.end(), [&](const KeyCharacters& key) {
+               return key.scan_code == scan_code;
+           });
+}
+
 std::optional<TypedKey> key_for_character(char c) {
     for (const KeyCharacters& key : MAIN_KEYS) {
         if (key.plain == c) return TypedKey{key.scan_code, false};

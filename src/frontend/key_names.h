@@ -51,4 +51,8 @@ std::optional<std::uint8_t> scan_code_for_key_name(std::string_view name);
 // The key that types a printable ASCII character (0x20..0x7E).
 std::optional<TypedKey> key_for_character(char c);
 
+// Whether the key types characters: a letter, a digit or punctuation of the
+// main block (not the Space bar).
+bool types_characters(std::uint8_t scan_code);
+
 }  // namespace frontend

@@ -40,14 +40,17 @@ bool alt_held(const SDL_KeyboardEvent& key) { return (key.keysym.mod & KMOD_ALT)
 }  // namespace
 
 void WindowEvents::handle(const SDL_Event& event, machine::Machine& machine) {
+    // A key waiting for its text goes before anything that comes after it.
+    if (event.type != SDL_TEXTINPUT) keys_.finish(machine);
     switch (event.type) {
     case SDL_QUIT: close_if_confirmed(); return;
     case SDL_WINDOWEVENT: handle_window_event(event.window, machine); break;
     case SDL_KEYDOWN:
     case SDL_KEYUP:
         if (handle_window_key(event.key, machine)) return;
-        deliver_key_event(event, machine);
-        return;
+        if (event.type == SDL_KEYDOWN && event.key.repeat == 0) pointing_.key_went_down();
+        [[fallthrough]];
+    case SDL_TEXTINPUT: keys_.handle(event, machine); return;
     default: break;
     }
     pointing_.handle(event, machine, display_);
@@ -77,7 +80,7 @@ void WindowEvents::handle_window_event(const SDL_WindowEvent& window, machine::M
     case SDL_WINDOWEVENT_RESTORED:
     case SDL_WINDOWEVENT_MAXIMIZED:
     case SDL_WINDOWEVENT_SIZE_CHANGED: display_.repaint(); break;
-    case SDL_WINDOWEVENT_FOCUS_LOST: release_held_keys(machine); break;
+    case SDL_WINDOWEVENT_FOCUS_LOST: keys_.release_all(machine); break;
     default: break;
     }
 }

@@ -6,6 +6,10 @@
 
 #include <SDL.h>
 
+#include <vector>
+
+#include "frontend/options.h"
+#include "frontend/sdl/keyboard_mapping.h"
 #include "frontend/sdl/pointing_devices.h"
 #include "frontend/sdl/window_display.h"
 #include "machine/machine.h"
@@ -14,10 +18,15 @@ namespace frontend {
 
 class WindowEvents {
 public:
-    WindowEvents(WindowDisplay& display, PointingDevices& pointing) : display_(display), pointing_(pointing) {}
+    WindowEvents(WindowDisplay& display, PointingDevices& pointing, KeyMapping keys)
+        : display_(display), pointing_(pointing), keys_(keys) {}
 
     // Throws MachineStop (host_ended) when the person closes the window and confirms.
     void handle(const SDL_Event& event, machine::Machine& machine);
+    // The events at hand have all been handled: a key still waiting for its text goes without it.
+    void finish(machine::Machine& machine) { keys_.finish(machine); }
+    // What reached the PC's keyboard since the last call.
+    std::vector<KeyboardMapping::KeySent> take_keys_sent() { return keys_.take_keys_sent(); }
 
 private:
     bool handle_window_key(const SDL_KeyboardEvent& key, machine::Machine& machine);
@@ -28,6 +37,7 @@ private:
     WindowDisplay& display_;
     bool closing_without_dialog_ = false;
     PointingDevices& pointing_;
+    KeyboardMapping keys_;
 };
 
 }  // namespace frontend

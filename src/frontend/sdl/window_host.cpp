@@ -62,15 +62,20 @@ void WindowHost::refresh(machine::Machine& machine, machine::Ticks t) {
 }
 
 void WindowHost::handle(const SDL_Event& event, machine::Machine& machine) {
-    machine::KeyNumber last_before = machine.keyboard().last_number();
     events_.handle(event, machine);
-    if (trace_ && (event.type == SDL_KEYDOWN || event.type == SDL_KEYUP))
-        trace_->keys_sent(event.key, machine.keyboard(), last_before, now());
+    trace_keys_sent();
 }
 
 void WindowHost::handle_pending_events(machine::Machine& machine) {
     SDL_Event event;
     while (SDL_PollEvent(&event)) handle(event, machine);
+    events_.finish(machine);
+    trace_keys_sent();
+}
+
+void WindowHost::trace_keys_sent() {
+    for (const KeyboardMapping::KeySent& key : events_.take_keys_sent())
+        if (trace_) trace_->keys_sent(key.scancode, key.down, key.codes, key.last_before, now());
 }
 
 void WindowHost::wait_for_event_until(machine::Machine& machine, machine::Ticks wake) {

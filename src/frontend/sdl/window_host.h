@@ -41,6 +41,7 @@ public:
 private:
     void handle(const SDL_Event& event, machine::Machine& machine);
     void handle_pending_events(machine::Machine& machine);
+    void trace_keys_sent();
     void refresh(machine::Machine& machine, machine::Ticks t);
     void wait_for_event_until(machine::Machine& machine, machine::Ticks wake);
 
