@@ -16,7 +16,8 @@ bool text_mode(std::uint8_t mode) { return !(mode & machine::cga_mode::GRAPHICS)
 bool PictureRefresh::update(const machine::Machine& machine, PictureOutput& output, machine::Ticks now, bool at_prompt) {
     read_adapter(machine, now, current_);
     bool text = text_mode(current_.mode);
-    output.show_place(at_prompt ? "prompt" : text ? "menu" : "edit screen");
+    if (at_prompt) banner_over_ = true;
+    output.show_place(!banner_over_ ? "" : at_prompt ? "prompt" : text ? "menu" : "edit screen");
     machine::Ticks blink = current_.blinking_shows ? next_blink_change(now) : machine::TICKS_NEVER;
 
     if (anything_shown_ && current_ == shown_) {

@@ -18,7 +18,8 @@ class PictureOutput {
 public:
     virtual ~PictureOutput() = default;
     virtual void show(const machine::Frame& frame) = 0;
-    // The place the person is at ("prompt", "menu", "edit screen"), for a title.
+    // The place the person is at ("prompt", "menu", "edit screen"), for a
+    // title; "" during the banner, which names no place.
     virtual void show_place(const char* place) = 0;
 };
 
@@ -27,8 +28,12 @@ public:
     // Shows the adapter's picture at time `now` if it changed and a frame is due;
     // names the place in the title: the prompt while the virtual DOS's command
     // prompt (or a program run from it) has the machine, otherwise the
-    // editor's, where the text mode is the menu. Returns whether it showed a new frame.
+    // editor's, where the text mode is the menu; no place during the banner,
+    // until the prompt has the machine or the program first waits for a key.
+    // Returns whether it showed a new frame.
     bool update(const machine::Machine& machine, PictureOutput& output, machine::Ticks now, bool at_prompt = false);
+    // The program waits for a key: the banner is over.
+    void key_wait_began() { banner_over_ = true; }
 
     // When `update` should run again to keep the window current, without any
     // further change: a change held back, or the next blink in text mode.
@@ -52,6 +57,7 @@ private:
     AdapterState shown_;
     AdapterState current_;
     bool anything_shown_ = false;
+    bool banner_over_ = false;
     machine::Frame frame_;
     machine::Ticks last_frame_at_ = 0;
     machine::Ticks next_update_ = machine::TICKS_NEVER;

@@ -201,13 +201,17 @@ TEST_F(WindowEventsTest, MouseOverThePictureIsThePadsPen) {
     EXPECT_EQ(m_.game_port().axis(1), frontend::PAD_OFF_COUNT);
 }
 
-TEST_F(WindowEventsTest, TitleTheXServerHoldsNamesTheMenuInTextModeAndTheEditScreenInGraphics) {
+TEST_F(WindowEventsTest, TitleTheXServerHoldsNamesNoScreenDuringTheBannerThenTheMenuInTextModeAndTheEditScreenInGraphics) {
     struct Case {
         std::uint8_t mode;
         bool at_prompt;
         const char* title;
+        bool key_wait_began = true;  // before the case
     };
     const Case cases[] = {
+        // The banner: on the graphics screen stand-alone, on the text screen resident.
+        {machine::cga_mode::GRAPHICS | machine::cga_mode::VIDEO_ON, false, "Chromatoscribe", false},
+        {machine::cga_mode::TEXT_80_COLUMNS | machine::cga_mode::VIDEO_ON, false, "Chromatoscribe", false},
         {machine::cga_mode::TEXT_80_COLUMNS | machine::cga_mode::VIDEO_ON, false, "Chromatoscribe - menu"},
         {machine::cga_mode::GRAPHICS | machine::cga_mode::VIDEO_ON, false, "Chromatoscribe - edit screen"},
         {machine::cga_mode::VIDEO_ON, false, "Chromatoscribe - menu"},
@@ -217,6 +221,7 @@ TEST_F(WindowEventsTest, TitleTheXServerHoldsNamesTheMenuInTextModeAndTheEditScr
     frontend::PictureRefresh refresh;
     machine::Ticks now = 0;
     for (const Case& c : cases) {
+        if (c.key_wait_began) refresh.key_wait_began();
         m_.cga().write_mode(c.mode);
         refresh.update(m_, *display_, now += frontend::PictureRefresh::FRAME_INTERVAL, c.at_prompt);
         // What a window manager reads: the old Latin-1 name and the UTF-8 one.

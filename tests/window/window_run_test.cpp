@@ -193,7 +193,7 @@ TEST_F(WindowRunTest, TextScreenOfTheResidentInstallMatchesTheHeadlessRun) {
     EXPECT_TRUE(shows_something("text.png")) << "the text screen is blank";
 }
 
-TEST_F(WindowRunTest, FullScreenWithoutAWindowManagerShowsTheBannerAndTitleNamesTheEditScreen) {
+TEST_F(WindowRunTest, FullScreenWithoutAWindowManagerShowsTheBannerUnderTheProgramsNameAlone) {
     testing_support::RgbImage expected = window_tests::window_showing(headless_banner(), SCREEN_WIDTH, SCREEN_HEIGHT);
     ASSERT_TRUE(window_tests::shows_something(expected));
     RunningWindow window(root_ / "window", display_->name(), {"--fullscreen"});
@@ -210,13 +210,13 @@ TEST_F(WindowRunTest, FullScreenWithoutAWindowManagerShowsTheBannerAndTitleNames
         // The title reaches the X server on its own way: it may follow the pixels by a moment.
         wm_name = window_tests::text_property(display_->name(), ours->id, "WM_NAME");
         net_wm_name = window_tests::text_property(display_->name(), ours->id, "_NET_WM_NAME");
-        return wm_name == "Chromatoscribe - edit screen" && net_wm_name == wm_name;
+        return wm_name == "Chromatoscribe" && net_wm_name == wm_name;
     });
     EXPECT_TRUE(shown) << "the full-screen window never showed the banner under its title; "
                        << file_text(root_ / "window" / "output.txt");
-    // The banner is drawn on the graphics screen.
-    EXPECT_EQ(wm_name, "Chromatoscribe - edit screen");
-    EXPECT_EQ(net_wm_name, "Chromatoscribe - edit screen");
+    // The banner names no screen.
+    EXPECT_EQ(wm_name, "Chromatoscribe");
+    EXPECT_EQ(net_wm_name, "Chromatoscribe");
 }
 
 TEST_F(WindowRunTest, WindowFitsTheScreenWhateverTheScale) {

@@ -160,7 +160,7 @@ void WindowDisplay::set_fullscreen(bool fullscreen) {
 }
 
 void WindowDisplay::show_place_in_title(const char* place) {
-    std::string title = std::string(TITLE) + TITLE_SEPARATOR + place;
+    std::string title = *place != '\0' ? std::string(TITLE) + TITLE_SEPARATOR + place : std::string(TITLE);
     if (title == title_) return;
     title_ = title;
     SDL_SetWindowTitle(window_, title_.c_str());

@@ -50,7 +50,7 @@ public:
     // frame does not fit the desktop to the largest 4:3 size whose frame does.
     // Called on the window's events until then.
     void fit_frame_on_desktop();
-    // "Chromatoscribe - <place>"; SDL is told only when it changes.
+    // "Chromatoscribe - <place>", "Chromatoscribe" for no place; SDL is told only when it changes.
     void show_place_in_title(const char* place);
     void show_place(const char* place) override { show_place_in_title(place); }
 

@@ -41,6 +41,7 @@ void WindowHost::idle(machine::Machine& machine, machine::Ticks deadline, const 
     // A test's run ends as a headless one does.
     machine::Ticks end_check = end_when_script_done_ ? player_.check_end_of_run(t, wait) : machine::TICKS_NEVER;
     machine::Ticks wake = std::min({deadline, player_.time_of_next(), end_check});
+    if (wait.for_key()) refresh_.key_wait_began();
     refresh(machine, t);
     next_refresh_check_ = t + PictureRefresh::FRAME_INTERVAL;
     // The foreground is done with what it was doing (a pass of a loop that

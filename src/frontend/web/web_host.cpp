@@ -57,12 +57,13 @@ void WebHost::poll(machine::Machine& machine) {
     }
 }
 
-void WebHost::idle(machine::Machine& machine, machine::Ticks deadline, const machine::Wait&) {
+void WebHost::idle(machine::Machine& machine, machine::Ticks deadline, const machine::Wait& wait) {
     machine::Ticks t = now();
     // Snapshots are taken here, where the machine has settled, as in a headless run.
     if (session_ && player_.take_due_snapshot(*session_, t)) return;
     if (player_.has_due_event(t)) return;  // input: the machine's next poll takes it
 
+    if (wait.for_key()) refresh_.key_wait_began();
     refresh_.update(machine, *this, t, session_ && session_->at_prompt());
     next_refresh_check_ = t + PictureRefresh::FRAME_INTERVAL;
     machine::Ticks wake = std::min({deadline, player_.time_of_next(), refresh_.next_update()});
