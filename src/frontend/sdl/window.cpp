@@ -99,8 +99,9 @@ int run_in(WindowDisplay& display, Script script, const Options& options,
            const std::vector<platform::ProgramDefinition>& programs, LatencyTrace* trace) {
     BellSound bell;
     PointingDevices pointing(options.device);
-    WindowEvents events(display, pointing, options.keys);
-    WindowHost host(std::move(script), display, events, bell, environment_says_yes(EXIT_WHEN_SCRIPT_DONE), trace);
+    UnsavedWork work;
+    WindowEvents events(display, pointing, options.keys, work);
+    WindowHost host(std::move(script), display, events, bell, work, environment_says_yes(EXIT_WHEN_SCRIPT_DONE), trace);
     Session session(host, options, programs);
     host.attach(session);
     pointing.plug_into(session.machine());

@@ -2,7 +2,7 @@
 // What the window does with each SDL event: the window's own keys (F11 and
 // Alt+Enter full screen, F12 a screenshot), the other keys to the PC's
 // keyboard, the mouse and game controller to the pointing device, and closing
-// the window after asking.
+// the window, after asking when work may be lost.
 
 #include <SDL.h>
 
@@ -12,16 +12,18 @@
 #include "frontend/sdl/keyboard_mapping.h"
 #include "frontend/sdl/pointing_devices.h"
 #include "frontend/sdl/window_display.h"
+#include "frontend/unsaved_work.h"
 #include "machine/machine.h"
 
 namespace frontend {
 
 class WindowEvents {
 public:
-    WindowEvents(WindowDisplay& display, PointingDevices& pointing, KeyMapping keys)
-        : display_(display), pointing_(pointing), keys_(keys) {}
+    WindowEvents(WindowDisplay& display, PointingDevices& pointing, KeyMapping keys, UnsavedWork& work)
+        : display_(display), pointing_(pointing), keys_(keys), work_(work) {}
 
-    // Throws MachineStop (host_ended) when the person closes the window and confirms.
+    // Throws MachineStop (host_ended) when the person closes the window and
+    // nothing can be lost, or confirms.
     void handle(const SDL_Event& event, machine::Machine& machine);
     // The events at hand have all been handled: a key still waiting for its text goes without it.
     void finish(machine::Machine& machine) { keys_.finish(machine); }
@@ -38,6 +40,7 @@ private:
     bool closing_without_dialog_ = false;
     PointingDevices& pointing_;
     KeyboardMapping keys_;
+    UnsavedWork& work_;
 };
 
 }  // namespace frontend

@@ -7,9 +7,9 @@
 
 namespace frontend {
 
-WindowHost::WindowHost(Script script, WindowDisplay& display, WindowEvents& events, BellSound& bell,
+WindowHost::WindowHost(Script script, WindowDisplay& display, WindowEvents& events, BellSound& bell, UnsavedWork& work,
                        bool end_when_script_done, LatencyTrace* trace)
-    : player_(std::move(script)), display_(display), events_(events), bell_(bell),
+    : player_(std::move(script)), display_(display), events_(events), bell_(bell), work_(work),
       end_when_script_done_(end_when_script_done), trace_(trace) {}
 
 machine::Ticks WindowHost::now() const {
@@ -25,7 +25,7 @@ void WindowHost::poll(machine::Machine& machine) {
         next_event_check_ = t + EVENT_CHECK_INTERVAL;
         handle_pending_events(machine);
     }
-    if (session_) player_.deliver_due_input(*session_, t);
+    if (session_) player_.deliver_due_input(*session_, t, [this](const ScriptEvent& event) { work_.script_event(event); });
     if (t >= next_refresh_check_) {
         next_refresh_check_ = t + PictureRefresh::FRAME_INTERVAL;
         refresh(machine, t);
@@ -56,6 +56,8 @@ void WindowHost::idle(machine::Machine& machine, machine::Ticks deadline, const 
 void WindowHost::key_reached(machine::Machine& machine, machine::KeyNumber number, machine::KeyStage stage) {
     if (trace_) trace_->key_reached(machine, number, stage, now());
 }
+
+void WindowHost::file_done(machine::Machine& machine, const machine::FileDone& done) { work_.file_done(machine, done); }
 
 void WindowHost::refresh(machine::Machine& machine, machine::Ticks t) {
     bool presented = refresh_.update(machine, display_, t, session_ && session_->at_prompt());

@@ -14,6 +14,7 @@
 #include "frontend/sdl/latency_trace.h"
 #include "frontend/sdl/window_display.h"
 #include "frontend/sdl/window_events.h"
+#include "frontend/unsaved_work.h"
 #include "machine/host.h"
 
 namespace frontend {
@@ -23,8 +24,8 @@ public:
     // With `end_when_script_done` the run ends as a headless run ends once the
     // script is used up (for tests of the window; see window.cpp). With a
     // trace, the window's keys are followed into it.
-    WindowHost(Script script, WindowDisplay& display, WindowEvents& events, BellSound& bell, bool end_when_script_done,
-               LatencyTrace* trace = nullptr);
+    WindowHost(Script script, WindowDisplay& display, WindowEvents& events, BellSound& bell, UnsavedWork& work,
+               bool end_when_script_done, LatencyTrace* trace = nullptr);
 
     // The session whose machine this host runs; the macro's events go to it.
     void attach(Session& session) { session_ = &session; }
@@ -34,6 +35,7 @@ public:
     void idle(machine::Machine& machine, machine::Ticks deadline, const machine::Wait& wait) override;
     void bell() override { bell_.ring(); }
     void key_reached(machine::Machine& machine, machine::KeyNumber number, machine::KeyStage stage) override;
+    void file_done(machine::Machine& machine, const machine::FileDone& done) override;
 
     // How often a busy machine looks for the person's input.
     static constexpr machine::Ticks EVENT_CHECK_INTERVAL = machine::ticks_from_milliseconds(4);
@@ -50,6 +52,7 @@ private:
     WindowDisplay& display_;
     WindowEvents& events_;
     BellSound& bell_;
+    UnsavedWork& work_;
     bool end_when_script_done_;
     Session* session_ = nullptr;
     LatencyTrace* trace_;
