@@ -94,6 +94,13 @@ bool types_characters(std::uint8_t scan_code) {
            });
 }
 
+bool modifies_other_keys(std::uint8_t scan_code) {
+    for (std::uint8_t modifier : {scan::LEFT_SHIFT, scan::RIGHT_SHIFT, scan::CTRL, scan::ALT, scan::CAPS_LOCK,
+                                  scan::NUM_LOCK, scan::SCROLL_LOCK})
+        if (scan_code == modifier) return true;
+    return false;
+}
+
 std::optional<TypedKey> key_for_character(char c) {
     for (const KeyCharacters& key : MAIN_KEYS) {
         if (key.plain == c) return TypedKey{key.scan_code, false};

@@ -55,4 +55,7 @@ std::optional<TypedKey> key_for_character(char c);
 // main block (not the Space bar).
 bool types_characters(std::uint8_t scan_code);
 
+// Whether the key only changes what other keys do: Shift, Ctrl, Alt, a lock.
+bool modifies_other_keys(std::uint8_t scan_code);
+
 }  // namespace frontend

@@ -17,7 +17,8 @@ bool PictureRefresh::update(const machine::Machine& machine, PictureOutput& outp
     read_adapter(machine, now, current_);
     bool text = text_mode(current_.mode);
     if (at_prompt) banner_over_ = true;
-    output.show_place(!banner_over_ ? "" : at_prompt ? "prompt" : text ? "menu" : "edit screen");
+    place_ = !banner_over_ ? "" : at_prompt ? "prompt" : text ? "menu" : "edit screen";
+    output.show_place(place_);
     machine::Ticks blink = current_.blinking_shows ? next_blink_change(now) : machine::TICKS_NEVER;
 
     if (anything_shown_ && current_ == shown_) {

@@ -34,6 +34,8 @@ public:
     bool update(const machine::Machine& machine, PictureOutput& output, machine::Ticks now, bool at_prompt = false);
     // The program waits for a key: the banner is over.
     void key_wait_began() { banner_over_ = true; }
+    // The place `update` last named.
+    const char* place() const { return place_; }
 
     // When `update` should run again to keep the window current, without any
     // further change: a change held back, or the next blink in text mode.
@@ -58,6 +60,7 @@ private:
     AdapterState current_;
     bool anything_shown_ = false;
     bool banner_over_ = false;
+    const char* place_ = "";
     machine::Frame frame_;
     machine::Ticks last_frame_at_ = 0;
     machine::Ticks next_update_ = machine::TICKS_NEVER;

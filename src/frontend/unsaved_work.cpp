@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cctype>
 
+#include "frontend/key_names.h"
+
 namespace frontend {
 
 namespace {
@@ -18,9 +20,12 @@ bool graphics_shown(const machine::Machine& machine) { return (machine.cga().mod
 
 }  // namespace
 
+void UnsavedWork::key_pressed(std::uint8_t make_code) {
+    if (!modifies_other_keys(make_code)) work_since_kept_ = true;
+}
+
 void UnsavedWork::input(Input input) {
     switch (input) {
-    case Input::key_down: work_since_kept_ = true; break;
     case Input::button_down:
         button_held_ = true;
         work_since_kept_ = true;
@@ -35,7 +40,7 @@ void UnsavedWork::input(Input input) {
 void UnsavedWork::script_event(const ScriptEvent& event) {
     using Kind = ScriptEvent::Kind;
     switch (event.kind) {
-    case Kind::key_down: input(Input::key_down); break;
+    case Kind::key_down: key_pressed(event.scan_code); break;
     case Kind::button_down: input(Input::button_down); break;
     case Kind::button_up: input(Input::button_up); break;
     case Kind::pad:

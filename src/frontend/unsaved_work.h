@@ -1,7 +1,8 @@
 #pragma once
 // Whether ending the run may lose work, and what to say when it may. Work is
-// any input that reached the PC: a key pressed, a button pressed, the pad or
-// the stick moved with its button held. A picture file that DOS wrote whole,
+// any input that reached the PC: a key pressed (but Shift, Ctrl, Alt and the
+// locks, which change nothing by themselves), a button pressed, the pad or the
+// stick moved with its button held. A picture file that DOS wrote whole,
 // or read whole onto the graphics screen, keeps the picture as it stood: the
 // work before it is not lost. (Load Picture reads its file onto the graphics
 // screen; Form Load reads one behind the menu's text, into the form buffer,
@@ -24,8 +25,10 @@ namespace frontend {
 
 class UnsavedWork {
 public:
-    enum class Input { key_down, button_down, button_up, moved };
+    enum class Input { button_down, button_up, moved };
 
+    // The PC key with this make code went down.
+    void key_pressed(std::uint8_t make_code);
     void input(Input input);
     // An event of a script (a macro in the window), applied to the PC.
     void script_event(const ScriptEvent& event);

@@ -28,18 +28,19 @@ const std::string NOTHING_SAVED = "Quit Chromatoscribe? No picture was saved in 
 TEST(UnsavedWork, NothingIsLostBeforeTheFirstKeyClickOrStroke) {
     UnsavedWork work;
     EXPECT_FALSE(work.may_be_lost());
-    // The mouse moved without its button, and a button let go: nothing drawn.
+    // The mouse moved without its button, a button let go, Shift, Ctrl, Alt
+    // and the locks pressed: nothing drawn.
     work.input(Input::moved);
     work.input(Input::button_up);
+    for (std::uint8_t modifier : {0x2A, 0x36, 0x1D, 0x38, 0x3A, 0x45, 0x46}) work.key_pressed(modifier);
     EXPECT_FALSE(work.may_be_lost());
-    struct Case {
-        std::vector<Input> inputs;
-    };
-    for (const Case& c : {Case{{Input::key_down}}, Case{{Input::button_down}}, Case{{Input::button_down, Input::button_up}}}) {
-        UnsavedWork fresh;
-        for (Input input : c.inputs) fresh.input(input);
-        EXPECT_TRUE(fresh.may_be_lost());
-        EXPECT_EQ(fresh.question(), NOTHING_SAVED);
+    UnsavedWork key, click;
+    key.key_pressed(0x1E);
+    click.input(Input::button_down);
+    click.input(Input::button_up);
+    for (const UnsavedWork* worked : {&key, &click}) {
+        EXPECT_TRUE(worked->may_be_lost());
+        EXPECT_EQ(worked->question(), NOTHING_SAVED);
     }
 }
 
@@ -71,7 +72,7 @@ class ProgramFilesTest : public ::testing::Test {
 protected:
     // Something was drawn, then the program runs the script.
     void run_after_work(const std::string& script_text) {
-        work.input(Input::key_down);
+        work.key_pressed(0x1E);
         std::istringstream in(testing_support::from_the_menu(script_text));
         frontend::Options options = frontend::parse_command_line({"--headless", "--drive", "A=" + folder.path().string()});
         ReportingHost host(frontend::parse_script(in, "test"), work);
@@ -87,7 +88,7 @@ protected:
 TEST_F(ProgramFilesTest, SavingThePictureKeepsItUnderItsName) {
     run_after_work(testing_support::io_with_new_name("type s", "sunset"));
     EXPECT_FALSE(work.may_be_lost());
-    work.input(Input::key_down);
+    work.key_pressed(0x1E);
     EXPECT_EQ(work.question(), "Quit Chromatoscribe? What was done since SUNSET.BSV was saved will be lost.");
 }
 

@@ -87,7 +87,7 @@ protected:
         options_ = frontend::parse_command_line({"--device", "pad", "--scale", "2"});
         display_ = std::make_unique<frontend::WindowDisplay>(options_);
         pointing_ = std::make_unique<frontend::PointingDevices>(options_.device);
-        events_ = std::make_unique<frontend::WindowEvents>(*display_, *pointing_, options_.keys, work_);
+        events_ = std::make_unique<frontend::WindowEvents>(*display_, *pointing_, options_.keys, work_, notes_);
         pointing_->plug_into(m_);
     }
     void TearDown() override {
@@ -133,6 +133,7 @@ protected:
     std::unique_ptr<frontend::WindowDisplay> display_;
     std::unique_ptr<frontend::PointingDevices> pointing_;
     frontend::UnsavedWork work_;
+    frontend::WindowNotes notes_{true};
     std::unique_ptr<frontend::WindowEvents> events_;
 };
 

@@ -100,8 +100,10 @@ int run_in(WindowDisplay& display, Script script, const Options& options,
     BellSound bell;
     PointingDevices pointing(options.device);
     UnsavedWork work;
-    WindowEvents events(display, pointing, options.keys, work);
-    WindowHost host(std::move(script), display, events, bell, work, environment_says_yes(EXIT_WHEN_SCRIPT_DONE), trace);
+    WindowNotes notes(options.hints);
+    WindowEvents events(display, pointing, options.keys, work, notes);
+    WindowHost host(std::move(script), display, events, bell, work, notes, environment_says_yes(EXIT_WHEN_SCRIPT_DONE),
+                    trace);
     Session session(host, options, programs);
     host.attach(session);
     pointing.plug_into(session.machine());

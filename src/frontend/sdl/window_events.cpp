@@ -63,7 +63,8 @@ void WindowEvents::handle(const SDL_Event& event, machine::Machine& machine) {
         if (handle_window_key(event.key, machine)) return;
         if (event.type == SDL_KEYDOWN && event.key.repeat == 0) {
             pointing_.key_went_down();
-            work_.input(UnsavedWork::Input::key_down);
+            if (auto make = make_code_for(event.key.keysym.scancode)) work_.key_pressed(*make);
+            notes_.key_pressed();
         }
         [[fallthrough]];
     case SDL_TEXTINPUT: keys_.handle(event, machine); return;
@@ -125,8 +126,10 @@ void WindowEvents::write_screenshot(machine::Machine& machine) {
         std::filesystem::path file = free_screenshot_path(std::filesystem::current_path(), local);
         machine::write_png(machine::render_frame(machine.memory(), machine.cga()), file);
         std::cout << "chromatoscribe: screenshot " << file.filename().string() << '\n' << std::flush;
+        notes_.note("Screenshot " + file.filename().string(), machine.now());
     } catch (const std::exception& e) {
         std::cerr << "chromatoscribe: no screenshot: " << e.what() << '\n';
+        notes_.note(std::string("No screenshot: ") + e.what(), machine.now());
     }
 }
 

@@ -13,14 +13,16 @@
 #include "frontend/sdl/pointing_devices.h"
 #include "frontend/sdl/window_display.h"
 #include "frontend/unsaved_work.h"
+#include "frontend/window_notes.h"
 #include "machine/machine.h"
 
 namespace frontend {
 
 class WindowEvents {
 public:
-    WindowEvents(WindowDisplay& display, PointingDevices& pointing, KeyMapping keys, UnsavedWork& work)
-        : display_(display), pointing_(pointing), keys_(keys), work_(work) {}
+    WindowEvents(WindowDisplay& display, PointingDevices& pointing, KeyMapping keys, UnsavedWork& work,
+                 WindowNotes& notes)
+        : display_(display), pointing_(pointing), keys_(keys), work_(work), notes_(notes) {}
 
     // Throws MachineStop (host_ended) when the person closes the window and
     // nothing can be lost, or confirms.
@@ -41,6 +43,7 @@ private:
     PointingDevices& pointing_;
     KeyboardMapping keys_;
     UnsavedWork& work_;
+    WindowNotes& notes_;
 };
 
 }  // namespace frontend

@@ -8,8 +8,8 @@
 namespace frontend {
 
 WindowHost::WindowHost(Script script, WindowDisplay& display, WindowEvents& events, BellSound& bell, UnsavedWork& work,
-                       bool end_when_script_done, LatencyTrace* trace)
-    : player_(std::move(script)), display_(display), events_(events), bell_(bell), work_(work),
+                       WindowNotes& notes, bool end_when_script_done, LatencyTrace* trace)
+    : player_(std::move(script)), display_(display), events_(events), bell_(bell), work_(work), notes_(notes),
       end_when_script_done_(end_when_script_done), trace_(trace) {}
 
 machine::Ticks WindowHost::now() const {
@@ -48,7 +48,7 @@ void WindowHost::idle(machine::Machine& machine, machine::Ticks deadline, const 
     // used a key ended); told after the frame, so that the trace's own look at
     // the picture does not hold the frame back.
     if (trace_ && wait.kind != machine::Wait::Kind::interrupt) trace_->settled(machine, t);
-    wake = std::min(wake, refresh_.next_update());
+    wake = std::min({wake, refresh_.next_update(), notes_.next_change()});
     bell_.close_when_quiet();
     wait_for_event_until(machine, wake);
 }
@@ -57,10 +57,15 @@ void WindowHost::key_reached(machine::Machine& machine, machine::KeyNumber numbe
     if (trace_) trace_->key_reached(machine, number, stage, now());
 }
 
-void WindowHost::file_done(machine::Machine& machine, const machine::FileDone& done) { work_.file_done(machine, done); }
+void WindowHost::file_done(machine::Machine& machine, const machine::FileDone& done) {
+    work_.file_done(machine, done);
+    if (done.kind == machine::FileDone::Kind::printed) notes_.note("Printed " + done.file.filename().string(), now());
+}
 
 void WindowHost::refresh(machine::Machine& machine, machine::Ticks t) {
     bool presented = refresh_.update(machine, display_, t, session_ && session_->at_prompt());
+    notes_.place_shown(refresh_.place(), t);
+    display_.show_note(notes_.at(t));
     if (presented && trace_) trace_->frame_presented(machine, now());
 }
 

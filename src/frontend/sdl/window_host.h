@@ -15,6 +15,7 @@
 #include "frontend/sdl/window_display.h"
 #include "frontend/sdl/window_events.h"
 #include "frontend/unsaved_work.h"
+#include "frontend/window_notes.h"
 #include "machine/host.h"
 
 namespace frontend {
@@ -25,7 +26,7 @@ public:
     // script is used up (for tests of the window; see window.cpp). With a
     // trace, the window's keys are followed into it.
     WindowHost(Script script, WindowDisplay& display, WindowEvents& events, BellSound& bell, UnsavedWork& work,
-               bool end_when_script_done, LatencyTrace* trace = nullptr);
+               WindowNotes& notes, bool end_when_script_done, LatencyTrace* trace = nullptr);
 
     // The session whose machine this host runs; the macro's events go to it.
     void attach(Session& session) { session_ = &session; }
@@ -53,6 +54,7 @@ private:
     WindowEvents& events_;
     BellSound& bell_;
     UnsavedWork& work_;
+    WindowNotes& notes_;
     bool end_when_script_done_;
     Session* session_ = nullptr;
     LatencyTrace* trace_;
