@@ -19,6 +19,8 @@ void PadPuck::button(bool pressed, std::optional<FramePoint> at) {
 }
 
 void PadPuck::lift() {
+    // A puck that is off the pad leaves the port alone: a macro's own pad events may stand there.
+    if (lifted_) return;
     set_pad(port_, pad_counts_at(std::nullopt));
     lifted_ = true;
 }

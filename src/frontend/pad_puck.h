@@ -25,6 +25,7 @@ public:
     // The mouse's button went down or up with the pointer there.
     void button(bool pressed, std::optional<FramePoint> at);
     // A key went down, the pointer left the window, the window lost the keyboard.
+    // A puck already lifted leaves the pad's counts alone.
     void lift();
 
     bool lifted() const { return lifted_; }

@@ -15,9 +15,8 @@ bool text_mode(std::uint8_t mode) { return !(mode & machine::cga_mode::GRAPHICS)
 
 bool PictureRefresh::update(const machine::Machine& machine, PictureOutput& output, machine::Ticks now, bool at_prompt) {
     read_adapter(machine, now, current_);
-    bool text = text_mode(current_.mode);
     if (at_prompt) banner_over_ = true;
-    place_ = !banner_over_ ? "" : at_prompt ? "prompt" : text ? "menu" : "edit screen";
+    place_ = banner_over_ ? place_of(machine, at_prompt) : "";
     output.show_place(place_);
     machine::Ticks blink = current_.blinking_shows ? next_blink_change(now) : machine::TICKS_NEVER;
 
@@ -58,6 +57,11 @@ bool PictureRefresh::AdapterState::operator==(const AdapterState& other) const {
     return mode == other.mode && colour == other.colour && crtc == other.crtc &&
            blink.characters_visible == other.blink.characters_visible &&
            blink.cursor_visible == other.blink.cursor_visible && frame_buffer == other.frame_buffer;
+}
+
+const char* place_of(const machine::Machine& machine, bool at_prompt) {
+    if (at_prompt) return "prompt";
+    return text_mode(machine.cga().mode()) ? "menu" : "edit screen";
 }
 
 machine::Ticks next_blink_change(machine::Ticks now) {

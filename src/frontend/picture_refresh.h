@@ -26,13 +26,11 @@ public:
 class PictureRefresh {
 public:
     // Shows the adapter's picture at time `now` if it changed and a frame is due;
-    // names the place in the title: the prompt while the virtual DOS's command
-    // prompt (or a program run from it) has the machine, otherwise the
-    // editor's, where the text mode is the menu; no place during the banner,
-    // until the prompt has the machine or the program first waits for a key.
+    // names the place (place_of) in the title, or none during the banner:
+    // until the prompt has the machine or the program first asks for a key.
     // Returns whether it showed a new frame.
     bool update(const machine::Machine& machine, PictureOutput& output, machine::Ticks now, bool at_prompt = false);
-    // The program waits for a key: the banner is over.
+    // The program asked for a key: the banner is over.
     void key_wait_began() { banner_over_ = true; }
     // The place `update` last named.
     const char* place() const { return place_; }
@@ -65,6 +63,11 @@ private:
     machine::Ticks last_frame_at_ = 0;
     machine::Ticks next_update_ = machine::TICKS_NEVER;
 };
+
+// The place the person is at: the prompt while the virtual DOS's command
+// prompt (or a program run from it) has the machine, otherwise the editor's,
+// where the text mode is the menu.
+const char* place_of(const machine::Machine& machine, bool at_prompt);
 
 // The first moment after `now` at which the adapter's blink counters turn
 // (the cursor every 8 frames, blinking characters every 16).

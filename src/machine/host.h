@@ -66,6 +66,12 @@ public:
     // stage, now. For a host that follows its keys; the foreground is not told.
     virtual void key_reached(Machine&, KeyNumber, KeyStage) {}
 
+    // The foreground asked the BIOS for a keystroke and found none queued: a
+    // read now waits for one, or a check (the foreground looks again later)
+    // found the buffer empty. From here on a key typed is taken by what
+    // asked. For a host that types only when the program listens.
+    virtual void key_wait_began(Machine&) {}
+
     // DOS or the printer is done with a file, now. The foreground is not told.
     virtual void file_done(Machine&, const FileDone&) {}
 };

@@ -387,6 +387,18 @@ TEST_F(BiosKeyboardTest, StatusReportsAKeyAndLeavesItQueued) {
     EXPECT_EQ(key_status(), std::nullopt);
 }
 
+TEST_F(BiosKeyboardTest, TheHostHearsOfEveryAskThatFindsNoKeyAndOfNoOther) {
+    tap(key::Q);
+    EXPECT_TRUE(key_status());
+    read_key();
+    EXPECT_EQ(host.key_waits, 0) << "a key was there each time";
+    EXPECT_FALSE(key_status());
+    EXPECT_EQ(host.key_waits, 1);
+    host.after_ms(100, [](Machine& machine) { machine.keyboard().press(key::Z, machine.now()); });
+    EXPECT_EQ(read_key(), 0x2C7A);
+    EXPECT_EQ(host.key_waits, 2) << "the read waited";
+}
+
 TEST_F(BiosKeyboardTest, ReadWaitsForTheNextKeyEvenWithInterruptsDisabled) {
     host.after_ms(200, [](Machine& machine) { machine.keyboard().press(key::Z, machine.now()); });
     m.disable_interrupts();

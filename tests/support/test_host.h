@@ -18,6 +18,7 @@ public:
     machine::Ticks now() const override { return now_; }
     void idle(machine::Machine& m, machine::Ticks deadline, const machine::Wait& wait) override;
     void bell() override { ++bells; }
+    void key_wait_began(machine::Machine&) override { ++key_waits; }
 
     // Runs `action` on the machine once the clock reaches `at`.
     void at(machine::Ticks at, std::function<void(machine::Machine&)> action);
@@ -29,6 +30,7 @@ public:
     machine::Ticks end_when_quiet_for = machine::TICKS_NEVER;
 
     int bells = 0;
+    int key_waits = 0;  // times the foreground asked for a key and found none
 
 private:
     machine::Ticks now_ = 0;

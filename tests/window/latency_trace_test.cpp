@@ -2,7 +2,9 @@
 // was read and taken, when the foreground settled after taking it, and the
 // first frame presented since it was taken whose picture differs from the
 // picture then, as long as the settled picture still differs ("none" when it
-// does not); one line a key under a header, times in microseconds.
+// does not); one line a key under a header, times in microseconds, written
+// once the key is done with; and a ready line when the program begins to wait
+// for a key.
 
 #include <gtest/gtest.h>
 
@@ -38,6 +40,8 @@ std::vector<std::string> lines_of(const std::filesystem::path& file) {
 
 class LatencyTraceTest : public ::testing::Test {
 protected:
+    LatencyTraceTest() { trace.start(); }
+
     // The window hands the keyboard a key going down or up at this moment.
     machine::KeyNumber send(SDL_Scancode scancode, std::uint8_t make, bool down, std::int64_t ms) {
         machine::KeyNumber before = m.keyboard().last_number();
@@ -128,10 +132,25 @@ TEST_F(LatencyTraceTest, EachKeyOfAPassIsMeasuredFromItsOwnTaking) {
     draw();
     settled(52);
     presented(53);
+    // The release was done with first.
     std::vector<std::string> lines = written();
     ASSERT_EQ(lines.size(), 3u);
-    EXPECT_EQ(lines[1], "1 down Space 39 " + us(10) + ' ' + us(11) + ' ' + us(50) + ' ' + us(52) + ' ' + us(53));
-    EXPECT_EQ(lines[2], "2 up Space B9 " + us(15) + ' ' + us(16) + ' ' + us(16) + ' ' + us(17) + " none");
+    EXPECT_EQ(lines[1], "2 up Space B9 " + us(15) + ' ' + us(16) + ' ' + us(16) + ' ' + us(17) + " none");
+    EXPECT_EQ(lines[2], "1 down Space 39 " + us(10) + ' ' + us(11) + ' ' + us(50) + ' ' + us(52) + ' ' + us(53));
+}
+
+TEST_F(LatencyTraceTest, ReadyLinesAndKeysDoneWithAreInTheFileWhileTheRunGoesOn) {
+    trace.ready("edit screen", at_ms(5));
+    auto shift = send(SDL_SCANCODE_LSHIFT, 0x2A, true, 100);
+    reached(shift, KeyStage::read, 101);
+    settled(102);
+    trace.ready("menu", at_ms(103));
+    auto a = send(SDL_SCANCODE_A, 0x1E, true, 110);
+    reached(a, KeyStage::read, 111);
+    EXPECT_EQ(lines_of(file), (std::vector<std::string>{
+                                  LatencyTrace::HEADER, "ready edit-screen " + us(5),
+                                  "1 down Left-Shift 2A " + us(100) + ' ' + us(101) + ' ' + us(101) + ' ' + us(102) + " none",
+                                  "ready menu " + us(103)}));
 }
 
 TEST_F(LatencyTraceTest, AKeyTheRunEndsBeforeLeavesDashes) {

@@ -99,6 +99,12 @@ bool eventually(const RunningWindow& window, const std::function<bool()>& seen) 
     return false;
 }
 
+// Waits for the run to end by itself; false when it still runs at the time-out.
+bool ends(const RunningWindow& window) {
+    eventually(window, [] { return false; });
+    return !window.running();
+}
+
 class WindowRunTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -162,11 +168,11 @@ protected:
         return windows.front();
     }
 
-    // The stand-alone banner as a headless run shows it.
-    machine::Frame headless_banner() {
-        std::ofstream(root_ / "headless" / "banner.txt") << "wait 1s\nscreenshot banner.png\n";
-        EXPECT_EQ(run("headless", {"--headless", "--script", "banner.txt"}), 0);
-        return window_tests::frame_of(read_png(root_ / "headless" / "banner.png"));
+    // The edit screen as a headless run of `script` shows it at the end.
+    machine::Frame headless_edit_screen(const std::string& script) {
+        std::ofstream(root_ / "headless" / "edit.txt") << script;
+        EXPECT_EQ(run("headless", {"--headless", "--script", "edit.txt", "--screenshot", "edit.png"}), 0);
+        return window_tests::frame_of(read_png(root_ / "headless" / "edit.png"));
     }
 
     std::unique_ptr<window_tests::VirtualDisplay> display_;
@@ -193,10 +199,16 @@ TEST_F(WindowRunTest, TextScreenOfTheResidentInstallMatchesTheHeadlessRun) {
     EXPECT_TRUE(shows_something("text.png")) << "the text screen is blank";
 }
 
-TEST_F(WindowRunTest, FullScreenWithoutAWindowManagerShowsTheBannerUnderTheProgramsNameAlone) {
-    testing_support::RgbImage expected = window_tests::window_showing(headless_banner(), SCREEN_WIDTH, SCREEN_HEIGHT);
+TEST_F(WindowRunTest, FullScreenWithoutAWindowManagerShowsTheEditScreenUnderItsTitle) {
+    // Typed ahead, the Plus waits in the keyboard's buffer for the menu; the
+    // edit screen then stays as it is, however long the window takes to show it.
+    const std::string script = "type +\n";
+    testing_support::RgbImage expected =
+        window_tests::window_showing(headless_edit_screen(script), SCREEN_WIDTH, SCREEN_HEIGHT);
     ASSERT_TRUE(window_tests::shows_something(expected));
-    RunningWindow window(root_ / "window", display_->name(), {"--fullscreen"});
+    std::ofstream(root_ / "window" / "edit.txt") << script;
+    // Without the hint, which the window draws over the first edit screen.
+    RunningWindow window(root_ / "window", display_->name(), {"--fullscreen", "--no-hints", "--script", "edit.txt"});
 
     std::string wm_name, net_wm_name;
     bool shown = eventually(window, [&] {
@@ -210,13 +222,12 @@ TEST_F(WindowRunTest, FullScreenWithoutAWindowManagerShowsTheBannerUnderTheProgr
         // The title reaches the X server on its own way: it may follow the pixels by a moment.
         wm_name = window_tests::text_property(display_->name(), ours->id, "WM_NAME");
         net_wm_name = window_tests::text_property(display_->name(), ours->id, "_NET_WM_NAME");
-        return wm_name == "Chromatoscribe" && net_wm_name == wm_name;
+        return wm_name == "Chromatoscribe - edit screen" && net_wm_name == wm_name;
     });
-    EXPECT_TRUE(shown) << "the full-screen window never showed the banner under its title; "
+    EXPECT_TRUE(shown) << "the full-screen window never showed the edit screen under its title; "
                        << file_text(root_ / "window" / "output.txt");
-    // The banner names no screen.
-    EXPECT_EQ(wm_name, "Chromatoscribe");
-    EXPECT_EQ(net_wm_name, "Chromatoscribe");
+    EXPECT_EQ(wm_name, "Chromatoscribe - edit screen");
+    EXPECT_EQ(net_wm_name, "Chromatoscribe - edit screen");
 }
 
 TEST_F(WindowRunTest, WindowFitsTheScreenWhateverTheScale) {
@@ -273,6 +284,18 @@ std::vector<std::string> lines_of(const fs::path& file) {
     return lines;
 }
 
+// The header and the keys' lines by their numbers: a key's line is written
+// once it is done with, and the ready lines stand between them.
+std::vector<std::string> key_lines_in_order(const std::vector<std::string>& lines) {
+    std::vector<std::pair<int, std::string>> keys;
+    for (std::size_t i = 1; i < lines.size(); ++i)
+        if (lines[i].rfind("ready ", 0) != 0) keys.emplace_back(std::atoi(lines[i].c_str()), lines[i]);
+    std::sort(keys.begin(), keys.end());
+    std::vector<std::string> ordered{lines.front()};
+    for (auto& [number, line] : keys) ordered.push_back(std::move(line));
+    return ordered;
+}
+
 // xdotool, on the test's X server.
 bool xdotool(const std::string& display, const std::string& arguments) {
     std::string command = "env DISPLAY=" + display + " xdotool " + arguments + " >/dev/null 2>&1";
@@ -280,50 +303,67 @@ bool xdotool(const std::string& display, const std::string& arguments) {
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
+// The trace's ready lines, read as the window writes them: each wait asked
+// for is a ready line later than the last one taken.
+class ReadyLines {
+public:
+    explicit ReadyLines(fs::path trace) : trace_(std::move(trace)) {}
+
+    // Waits until the program waits for a key at `place` ("menu", "edit-screen").
+    bool wait_for(const RunningWindow& window, const std::string& place) {
+        return eventually(window, [&] {
+            std::vector<std::string> lines = lines_of(trace_);
+            for (; seen_ < lines.size(); ++seen_) {
+                std::istringstream words(lines[seen_]);
+                std::string kind, where;
+                words >> kind >> where;
+                if (kind == "ready" && where == place) {
+                    ++seen_;
+                    return true;
+                }
+            }
+            return false;
+        });
+    }
+
+private:
+    fs::path trace_;
+    std::size_t seen_ = 0;
+};
+
 TEST_F(WindowRunTest, KeysTypedOnTheEditScreenAreTracedToTheFramesThatShowThem) {
     if (!window_tests::program_installed("xdotool")) GTEST_SKIP() << "xdotool is not installed";
-    std::ofstream(root_ / "window" / "script.txt") << "wait 3500ms\ntype +\nwait 120s\n";
-    RunningWindow window(root_ / "window", display_->name(), {"--script", "script.txt", "--trace-latency", "trace.txt"});
-    // The banner is on the graphics screen too: the edit screen is the one after the menu.
-    unsigned long id = 0;
-    auto title_says = [&](const char* place) {
-        return eventually(window, [&] {
-            auto ours = our_window();
-            if (!ours) return false;
-            id = ours->id;
-            return window_tests::text_property(display_->name(), id, "WM_NAME") == std::string("Chromatoscribe - ") + place;
-        });
+    RunningWindow window(root_ / "window", display_->name(), {"--trace-latency", "trace.txt"});
+    ReadyLines ready(root_ / "window" / "trace.txt");
+    // Each key is typed once the program waits for it on the screen it is meant for.
+    auto type_at = [&](const std::string& key, const std::string& place) {
+        ASSERT_TRUE(ready.wait_for(window, place)) << "the program never waited for a key at the " << place << "; "
+                                                   << file_text(root_ / "window" / "output.txt");
+        ASSERT_TRUE(xdotool(display_->name(), "key " + key)) << key;
     };
-    ASSERT_TRUE(title_says("menu")) << file_text(root_ / "window" / "output.txt");
-    ASSERT_TRUE(title_says("edit screen")) << file_text(root_ / "window" / "output.txt");
-
-    // Pressed and let go, a fifth of a second apart: the cursor moves, the palette changes.
-    const std::vector<std::string> edit_keys{"Right", "Down", "Left", "Up", "minus", "Right"};
-    std::string typed;
-    for (const std::string& key : edit_keys) typed += ' ' + key;
-    ASSERT_TRUE(xdotool(display_->name(), "windowfocus --sync " + std::to_string(id) + " key --delay 200" + typed));
-    // To the menu, End, Yes: the program ends and the trace is written.
+    ASSERT_TRUE(ready.wait_for(window, "menu")) << file_text(root_ / "window" / "output.txt");
+    auto ours = our_window();
+    ASSERT_TRUE(ours);
+    ASSERT_TRUE(xdotool(display_->name(), "windowfocus --sync " + std::to_string(ours->id)));
     ASSERT_TRUE(xdotool(display_->name(), "key plus"));
-    ASSERT_TRUE(title_says("menu")) << file_text(root_ / "window" / "output.txt");
-    // The menu may still be drawing (and then empties the keyboard's buffer)
-    // when its title shows, on a slow build: Esc and Yes are typed again until
-    // the run ends. An Esc that meets the question answers No, and the next
-    // round asks again.
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(RUN_TIMEOUT_SECONDS);
-    while (window.running() && std::chrono::steady_clock::now() < deadline) {
-        ASSERT_TRUE(xdotool(display_->name(), "key --delay 300 Escape y"));
-        auto round_ends = std::chrono::steady_clock::now() + std::chrono::seconds(3);
-        while (window.running() && std::chrono::steady_clock::now() < round_ends) std::this_thread::sleep_for(LOOK_INTERVAL);
-    }
-    ASSERT_FALSE(window.running()) << "the run did not end; the title: "
-                                   << window_tests::text_property(display_->name(), id, "WM_NAME");
+
+    // The cursor moves, the palette changes.
+    const std::vector<std::string> edit_keys{"Right", "Down", "Left", "Up", "minus", "Right"};
+    for (const std::string& key : edit_keys) type_at(key, "edit-screen");
+    // To the menu, End, Yes: the program ends and the trace is finished.
+    type_at("plus", "edit-screen");
+    type_at("Escape", "menu");
+    type_at("y", "menu");
+    ASSERT_TRUE(ends(window)) << "the run did not end; the title: "
+                                   << window_tests::text_property(display_->name(), ours->id, "WM_NAME");
 
     std::vector<std::string> lines = lines_of(root_ / "window" / "trace.txt");
     ASSERT_FALSE(lines.empty()) << file_text(root_ / "window" / "output.txt");
     EXPECT_EQ(lines[0], "number event key code arrived_us read_us taken_us settled_us presented_us");
+    lines = key_lines_in_order(lines);
     std::vector<TracedKey> keys = traced_keys(lines);
-    // Each key goes down and comes up; plus is Shift and =.
-    ASSERT_GE(keys.size(), 2 * edit_keys.size() + 4);
+    // Each key goes down and comes up (plus is Shift and =), but for the last Yes, which ends the run.
+    ASSERT_GE(keys.size(), 2 * edit_keys.size() + 11);
     for (std::size_t i = 0; i < keys.size(); ++i) {
         const TracedKey& k = keys[i];
         EXPECT_EQ(k.number, static_cast<int>(i + 1));
@@ -351,8 +391,10 @@ TEST_F(WindowRunTest, KeysTypedOnTheEditScreenAreTracedToTheFramesThatShowThem) 
     // down moved the cursor. The frame that shows a pass's work is presented
     // within that pass's pause, so before the edit loop takes the next
     // keystroke from the buffer.
-    const std::size_t on_edit_screen = 2 * edit_keys.size();
-    for (std::size_t i = 0; i < on_edit_screen; ++i) {
+    // The first four are the menu's +: Shift and = going down and up.
+    const std::size_t first_on_edit_screen = 4, on_edit_screen = first_on_edit_screen + 2 * edit_keys.size();
+    ASSERT_GE(keys.size(), on_edit_screen);
+    for (std::size_t i = first_on_edit_screen; i < on_edit_screen; ++i) {
         const TracedKey& k = keys[i];
         ASSERT_TRUE(k.settled) << lines[i + 1];
         auto presented = time_in(k.presented);
@@ -360,7 +402,7 @@ TEST_F(WindowRunTest, KeysTypedOnTheEditScreenAreTracedToTheFramesThatShowThem) 
             EXPECT_TRUE(presented) << "no move shown: " << lines[i + 1];
         }
         if (!presented) continue;
-        for (std::size_t j = 0; j < on_edit_screen; ++j) {
+        for (std::size_t j = first_on_edit_screen; j < on_edit_screen; ++j) {
             bool a_later_pass_took_it = keys[j].event == "down" && *keys[j].taken > *k.settled;
             if (a_later_pass_took_it) {
                 EXPECT_LT(*presented, *keys[j].taken) << lines[i + 1] << " shown after the next pass took " << lines[j + 1];

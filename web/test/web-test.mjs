@@ -30,7 +30,13 @@ function fail(what) {
 }
 function pass(what) { console.log(`ok: ${what}`); }
 
-// The steps, as script lines; `confirm` is the Space bar held for a moment.
+// The steps, as script lines. The runner plays them on its virtual clock;
+// the page, on real time, types a key only once the program waits for one
+// (the page tells), lets a key go only once the program has taken it, and
+// waits for each snapshot to show, so that its run reaches the same screens
+// however fast the machine is. `wait` is the runner's alone; `hold` is a
+// wait on both (the pad's pen resting in a place). `confirm` is the Space
+// bar held until the program has taken it.
 const confirm = ['down Space', 'wait 100ms', 'up Space', 'wait 100ms'];
 const tap = (key) => [`key ${key}`, 'wait 60ms'];
 const typed = (text) => [`type ${text}`, 'wait 60ms'];
@@ -47,9 +53,9 @@ const SESSION = [
   ...confirm, 'wait 200ms', 'screenshot figure.png',
   // A second box, its corners put with the mouse as the pad's pen: picture
   // points (40, 30) and (80, 60) are the counts 33 + 2 x and 33 + 2 y.
-  'pad 113 93', 'wait 100ms', 'button down', 'wait 100ms', 'button up', 'wait 100ms',
-  'pad 193 153', 'wait 100ms', 'button down', 'wait 100ms', 'button up', 'wait 100ms',
-  'pad off', 'wait 200ms', 'screenshot pad.png',
+  'pad 113 93', 'hold 100ms', 'button down', 'hold 100ms', 'button up', 'hold 100ms',
+  'pad 193 153', 'hold 100ms', 'button down', 'hold 100ms', 'button up', 'hold 100ms',
+  'pad off', 'hold 200ms', 'screenshot pad.png',
   // A circle of no size rings the bell.
   ...typed('c'), ...confirm, ...confirm, 'wait 100ms', 'bell',
   // Back to the menu, then the uploaded picture loaded and shown.
@@ -64,6 +70,12 @@ const RESIDENT = [
   'screenshot hot-key.png',
 ];
 
+// The menu's clock runs on the page's real time: the page's menu is held
+// against the menu as the runner shows it at each second of the clock from
+// the first the page can show to well beyond.
+const MENU_SECONDS = 40;
+const MENU_CLOCK = ['wait 3500ms', ...Array.from({length: MENU_SECONDS}, (_, i) => [`screenshot menu-${i}.png`, 'wait 1s']).flat()];
+
 // The picture to upload: a circle, saved by a headless run.
 const MAKE_PICTURE = [
   'wait 4s', ...typed('+'), 'wait 100ms', ...typed('c'), ...confirm, ...tap('Down'), ...tap('Down'), ...confirm,
@@ -76,7 +88,8 @@ const PAGE_ONLY = ['upload', 'bell'];
 function runHeadless(folder, lines, tail = []) {
   fs.mkdirSync(folder, {recursive: true});
   // The page starts with the pad off and its clock where the script's line puts it.
-  const script = [`clock ${CLOCK}`, 'pad off', ...lines.filter((line) => !PAGE_ONLY.some((command) => line.split(' ')[0] === command))];
+  const script = [`clock ${CLOCK}`, 'pad off', ...lines.filter((line) => !PAGE_ONLY.some((command) => line.split(' ')[0] === command))
+                                                      .map((line) => line.replace(/^hold /, 'wait '))];
   fs.writeFileSync(path.join(folder, 'script.txt'), script.join('\n') + '\n');
   execFileSync(runner, ['--headless', '--device', 'pad', '--script', 'script.txt', ...tail], {cwd: folder, stdio: 'inherit'});
 }
@@ -106,18 +119,20 @@ async function canvasPixels(page) {
 }
 
 // Waits until the canvas shows the runner's screenshot (the cursor blinks on
-// the page; the runner's screenshot has it on).
+// the page; the runner's screenshot has it on), or, for the menu, one of the
+// runner's menus of each second of the clock.
 let reference = 'headless';  // the folder of the headless run the page is held against
 async function expectCanvasShows(page, name) {
-  const expected = readPng(fs.readFileSync(path.join(work, reference, name)));
+  const names = name === 'menu.png' ? Array.from({length: MENU_SECONDS}, (_, i) => path.join('..', 'menu-clock', `menu-${i}.png`)) : [name];
+  const expected = names.map((file) => readPng(fs.readFileSync(path.join(work, reference, file))));
   const until = Date.now() + SHOWS_WITHIN_MS;
   let last;
   do {
     last = await canvasPixels(page);
-    if (differences(expected, last).count === 0) return pass(`the canvas shows the headless ${name}`);
+    if (expected.some((picture) => differences(picture, last).count === 0)) return pass(`the canvas shows the headless ${name}`);
     await sleep(20);
   } while (Date.now() < until);
-  const {count, first} = differences(expected, last);
+  const {count, first} = differences(expected[0], last);
   fs.writeFileSync(path.join(work, 'page-' + name), writePng(last));
   fail(`the canvas never showed the headless ${name}: ${count} pixels differ, the first at ${first} (see ${work})`);
 }
@@ -131,16 +146,39 @@ async function expectTitleNames(page, place) {
   else fail(`at the ${place || 'banner'} the title is '${title}'`);
 }
 
+// What the page has told of the program's key waits and of the keys in flight.
+const keyState = (page) => page.evaluate(() => ({ready: Module.chroma.readyCount, inFlight: Module.chroma.keysInFlight}));
+const MODIFIERS = ['Ctrl', 'Alt', 'Shift'];
+const LISTENS_WITHIN_MS = 60000;
+
+// Each run of the program on the page counts its key waits from the page's last count.
+let readySeen = 0;
+async function startCounting(page) { readySeen = (await keyState(page)).ready; }
+
+// Before a key goes down: the program waits for a key since the last key sent.
+async function untilListening(page) {
+  await page.waitForFunction((seen) => Module.chroma.readyCount > seen, readySeen, {timeout: LISTENS_WITHIN_MS});
+  readySeen = (await keyState(page)).ready;
+}
+// Before a key comes up: the program has taken every key sent.
+async function untilTaken(page) {
+  await page.waitForFunction(() => Module.chroma.keysInFlight === 0, null, {timeout: LISTENS_WITHIN_MS});
+}
+
 async function play(page, lines) {
   for (const line of lines) {
     const [command, ...rest] = line.split(' ');
     const argument = rest.join(' ');
-    if (command === 'wait') await sleep(argument.endsWith('ms') ? parseFloat(argument) : parseFloat(argument) * 1000);
+    if (command === 'wait') continue;
+    if ((command === 'key' || command === 'down') && !MODIFIERS.includes(argument)) await untilListening(page);
+    if (command === 'up' && !MODIFIERS.includes(argument)) await untilTaken(page);
+    if (command === 'hold') await sleep(parseFloat(argument) * (argument.endsWith('ms') ? 1 : 1000));
     else if (command === 'key') await page.keyboard.press(KEY_CODES[argument]);
     else if (command === 'down') await page.keyboard.down(KEY_CODES[argument]);
     else if (command === 'up') await page.keyboard.up(KEY_CODES[argument]);
     else if (command === 'type') {
       for (const character of argument) {
+        await untilListening(page);
         const {code, shift} = keysFor(character);
         if (shift) await page.keyboard.down('Shift');
         await page.keyboard.press(code);
@@ -180,7 +218,7 @@ async function countBells(page) {
   });
 }
 async function expectBell(page) {
-  await page.waitForFunction(() => Module.chroma.bells > 0, null, {timeout: 2000})
+  await page.waitForFunction(() => Module.chroma.bells > 0, null, {timeout: LISTENS_WITHIN_MS})
       .then(() => pass('the bell rings through the page'), () => fail('the bell never rang on the page'));
 }
 
@@ -202,27 +240,33 @@ async function expectBrowserKeysHeldOff(page) {
   else fail(`F12 is held off from the browser (${heldOff.F12})`);
 }
 
-// The picture at 4:3, as large as the page's room below the bar allows.
+// The picture at 4:3, as large as the page's room below the bar allows,
+// once the page has laid itself out again for the window's new size.
 async function expectPictureAtFourThree(page, viewport) {
   await page.setViewportSize(viewport);
-  await sleep(200);
-  const shown = await page.evaluate(() => {
+  const measure = ({width, height}) => {
     const screen = document.getElementById('screen'), area = document.getElementById('screen-area');
-    return {width: screen.clientWidth, height: screen.clientHeight, roomWidth: area.clientWidth, roomHeight: area.clientHeight,
-            pixelsWide: screen.width, pixelsHigh: screen.height};
-  });
-  const fourThree = Math.abs(shown.width * 3 - shown.height * 4) <= 4;
-  const fills = shown.width === shown.roomWidth || Math.abs(shown.height - shown.roomHeight) <= 1;
-  const sized = shown.pixelsWide === shown.width && shown.pixelsHigh === shown.height;
+    const shown = {width: screen.clientWidth, height: screen.clientHeight, roomWidth: area.clientWidth, roomHeight: area.clientHeight,
+                   pixelsWide: screen.width, pixelsHigh: screen.height};
+    const fourThree = Math.abs(shown.width * 3 - shown.height * 4) <= 4;
+    const fills = shown.width === shown.roomWidth || Math.abs(shown.height - shown.roomHeight) <= 1;
+    const sized = shown.pixelsWide === shown.width && shown.pixelsHigh === shown.height;
+    const resized = window.innerWidth === width && window.innerHeight === height && shown.roomWidth <= width &&
+                    shown.roomHeight <= height;
+    return {...shown, right: resized && fourThree && fills && sized};
+  };
+  const laidOut = await page.waitForFunction(`(${measure})(${JSON.stringify(viewport)}).right`, null, {timeout: SHOWS_WITHIN_MS})
+      .then(() => true, () => false);
+  const shown = await page.evaluate(measure, viewport);
   const where = `${viewport.width} x ${viewport.height}: ${shown.width} x ${shown.height} in ${shown.roomWidth} x ${shown.roomHeight}`;
-  if (fourThree && fills && sized) pass(`the picture is 4:3 and fills its room at ${where}`);
+  if (laidOut) pass(`the picture is 4:3 and fills its room at ${where}`);
   else fail(`the picture at ${where} (canvas ${shown.pixelsWide} x ${shown.pixelsHigh})`);
 }
 
 async function upload(page, name) {
   await page.setInputFiles('#upload', path.join(work, 'picture', name));
   await page.waitForFunction((file) => Array.from(document.querySelectorAll('#files option')).some((o) => o.value === file),
-                             name, {timeout: 5000})
+                             name, {timeout: LISTENS_WITHIN_MS})
       .then(() => pass(`Upload put ${name} on drive A`), () => fail(`Upload did not put ${name} on drive A`));
   await page.focus('#screen');
 }
@@ -319,6 +363,7 @@ async function main() {
   fs.copyFileSync(path.join(work, 'picture', 'PIC.BSV'), path.join(work, 'headless', 'PIC.BSV'));
   runHeadless(path.join(work, 'headless'), SESSION);
   runHeadless(path.join(work, 'resident'), RESIDENT, ['/b']);
+  runHeadless(path.join(work, 'menu-clock'), MENU_CLOCK);
 
   const server = await serve(webDir);
   const browser = await chromium.launch({
@@ -336,6 +381,7 @@ async function main() {
     await page.goto(address);
     await page.waitForSelector('#stand-alone:not([disabled])', {timeout: 30000});
     await countBells(page);
+    await startCounting(page);
     await page.click('#stand-alone');
     await play(page, SESSION);
 
@@ -349,9 +395,10 @@ async function main() {
     // From the edit screen to the menu, where the program saves the picture on
     // drive A, and Esc and y end it; the bar can start it again.
     await play(page, [...typed('+'), 'wait 200ms', ...ioWithName('s', 'kept'), ...tap('Esc'), ...typed('y'), 'wait 300ms']);
-    await page.waitForSelector('#stand-alone:not([disabled])', {timeout: 5000})
+    await page.waitForSelector('#stand-alone:not([disabled])', {timeout: LISTENS_WITHIN_MS})
         .then(() => pass('Esc and y end the program, and the bar offers to start it again'),
               () => fail('after Esc and y the program still runs'));
+    await startCounting(page);
     await page.click('#stand-alone');
     await expectCanvasShows(page, 'banner.png');
 
@@ -366,6 +413,7 @@ async function main() {
     }
 
     reference = 'resident';
+    await startCounting(page);
     await page.click('#resident');
     await play(page, RESIDENT);
     await expectBrowserKeysHeldOff(page);

@@ -58,7 +58,12 @@ LatencyTrace::LatencyTrace(const std::filesystem::path& file) : file_(file) {
 
 LatencyTrace::~LatencyTrace() {
     std::error_code error;
-    if (!written_ && !existed_) std::filesystem::remove(file_, error);
+    if (!out_.is_open() && !written_ && !existed_) std::filesystem::remove(file_, error);
+}
+
+void LatencyTrace::start() {
+    out_.open(file_, std::ios::trunc);
+    put_line(HEADER);
 }
 
 void LatencyTrace::keys_sent(SDL_Scancode scancode, bool down, const std::vector<std::uint8_t>& codes,
@@ -67,6 +72,7 @@ void LatencyTrace::keys_sent(SDL_Scancode scancode, bool down, const std::vector
     for (std::uint8_t code : codes) {
         Key key;
         key.number = ++number;
+        key.line_number = keys_.size() + 1;
         key.down = down;
         key.name = key_name(scancode);
         key.code = code;
@@ -138,15 +144,30 @@ void LatencyTrace::finish(Key& key) {
     key.progress = Progress::done;
     key.picture_when_taken.clear();
     key.picture_when_taken.shrink_to_fit();
+    put_line(line_for(key));
+}
+
+void LatencyTrace::ready(const std::string& place, machine::Ticks now) {
+    std::string word = place;
+    for (char& c : word)
+        if (c == ' ') c = '-';
+    put_line("ready " + word + ' ' + microseconds(now));
+}
+
+// Each line reaches the file at once, for whoever reads it while the run goes on.
+void LatencyTrace::put_line(const std::string& line) {
+    if (!out_.is_open()) return;
+    out_ << line << '\n';
+    out_.flush();
 }
 
 void LatencyTrace::write() {
     errno = 0;
-    std::ofstream out(file_, std::ios::trunc);
-    out << HEADER << '\n';
-    for (std::size_t i = 0; i < keys_.size(); ++i) out << i + 1 << ' ' << line_for(keys_[i]) << '\n';
-    out.flush();
-    if (!out) throw TraceFileError(cannot("write", file_, errno != 0 ? errno : EIO));
+    if (!out_.is_open()) start();
+    for (const Key& key : keys_)
+        if (key.progress != Progress::done) put_line(line_for(key));
+    out_.close();
+    if (out_.fail()) throw TraceFileError(cannot("write", file_, errno != 0 ? errno : EIO));
     written_ = true;
 }
 
@@ -154,7 +175,7 @@ std::string LatencyTrace::line_for(const Key& key) const {
     char code[3];
     std::snprintf(code, sizeof code, "%02X", key.code);
     std::string presented = key.no_effect ? "none" : microseconds(key.presented);
-    return std::string(key.down ? "down" : "up") + ' ' + key.name + ' ' + code + ' ' +
+    return std::to_string(key.line_number) + ' ' + (key.down ? "down" : "up") + ' ' + key.name + ' ' + code + ' ' +
            microseconds(key.arrived) + ' ' + microseconds(key.read) + ' ' + microseconds(key.taken) + ' ' +
            microseconds(key.settled) + ' ' + presented;
 }

@@ -18,13 +18,21 @@
 // settled. A key after which the settled picture is the same changed nothing
 // on the screen: "none". A run that ends first leaves "-".
 //
-// The lines are kept and written when the run ends (the window closed, the
-// program ended).
+// The file is written as the run goes, a line at a time, so that it can be
+// read while the window runs: a key's line once the key is done with (its
+// frame presented, or "none"), the keys still on their way when the run ends
+// (the window closed, the program ended). Between them, a line
+// `ready PLACE TIME` when the program began to wait for a key on the screen
+// PLACE ("menu", "edit-screen", "prompt"): the first time the foreground
+// asked for a key and found none since the run began, since it took a
+// keystroke, or since the screen changed. A key typed after it is taken on
+// that screen.
 
 #include <SDL.h>
 
 #include <cstdint>
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -45,9 +53,9 @@ public:
 class LatencyTrace {
 public:
     // Makes sure the file can be created, leaving one that is there as it is
-    // until the run ends; throws TraceFileError.
+    // until the run starts; throws TraceFileError.
     explicit LatencyTrace(const std::filesystem::path& file);
-    // A file this trace created and never wrote is removed again.
+    // A file this trace created and never started is removed again.
     ~LatencyTrace();
     LatencyTrace(const LatencyTrace&) = delete;
     LatencyTrace& operator=(const LatencyTrace&) = delete;
@@ -63,8 +71,13 @@ public:
     void settled(const machine::Machine& machine, machine::Ticks since);
     // The window presented a new frame of the adapter's picture as it stands now.
     void frame_presented(const machine::Machine& machine, machine::Ticks now);
+    // The program began to wait for a key on the screen `place`, now.
+    void ready(const std::string& place, machine::Ticks now);
 
-    // Writes the header and a line per key, numbered from 1; throws TraceFileError when the writing fails.
+    // The run begins: the file is emptied and gets its header.
+    void start();
+    // The run has ended: the lines of the keys not done with yet, then the
+    // file is closed; throws TraceFileError when any writing failed.
     void write();
 
     static constexpr const char* HEADER = "number event key code arrived_us read_us taken_us settled_us presented_us";
@@ -83,7 +96,7 @@ private:
         std::uint8_t code = 0;
         machine::Ticks arrived = 0;
         std::optional<machine::Ticks> read, taken, settled, presented;
-        bool stored = false;
+        std::size_t line_number = 0;  // its place in the trace, from 1
         bool no_effect = false;
         Progress progress = Progress::on_its_way;
         std::optional<machine::Ticks> first_change_shown;  // before it settled
@@ -93,10 +106,12 @@ private:
     Key* find(machine::KeyNumber number);
     void take(Key& key, const machine::Machine& machine, machine::Ticks now);
     void finish(Key& key);
+    void put_line(const std::string& line);
     std::string line_for(const Key& key) const;
 
     std::filesystem::path file_;
     bool existed_ = false;
+    std::ofstream out_;
     bool written_ = false;
     std::vector<Key> keys_;
 };

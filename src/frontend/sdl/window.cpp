@@ -107,6 +107,7 @@ int run_in(WindowDisplay& display, Script script, const Options& options,
     Session session(host, options, programs);
     host.attach(session);
     pointing.plug_into(session.machine());
+    if (trace) trace->start();
     int status = run_to_end(session);
     if (trace) trace->write();
     return status;

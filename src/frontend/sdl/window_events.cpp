@@ -103,6 +103,11 @@ void WindowEvents::handle_window_event(const SDL_WindowEvent& window, machine::M
     }
 }
 
+void WindowEvents::script_event_applied(const ScriptEvent& event) {
+    if (event.kind == ScriptEvent::Kind::key_down) pointing_.key_went_down();
+    work_.script_event(event);
+}
+
 void WindowEvents::close_if_confirmed() {
     QuitChoice choice = work_.may_be_lost() ? ask_before_quitting(display_.window(), work_.question()) : QUIT;
     if (choice == NO_DIALOG) {

@@ -27,6 +27,8 @@ public:
     // Throws MachineStop (host_ended) when the person closes the window and
     // nothing can be lost, or confirms.
     void handle(const SDL_Event& event, machine::Machine& machine);
+    // A macro's event reached the PC: a key lifts the puck, as the person's do, and any is work.
+    void script_event_applied(const ScriptEvent& event);
     // The events at hand have all been handled: a key still waiting for its text goes without it.
     void finish(machine::Machine& machine) { keys_.finish(machine); }
     // What reached the PC's keyboard since the last call.

@@ -25,7 +25,8 @@ void WindowHost::poll(machine::Machine& machine) {
         next_event_check_ = t + EVENT_CHECK_INTERVAL;
         handle_pending_events(machine);
     }
-    if (session_) player_.deliver_due_input(*session_, t, [this](const ScriptEvent& event) { work_.script_event(event); });
+    if (session_)
+        player_.deliver_due_input(*session_, t, [this](const ScriptEvent& event) { events_.script_event_applied(event); });
     if (t >= next_refresh_check_) {
         next_refresh_check_ = t + PictureRefresh::FRAME_INTERVAL;
         refresh(machine, t);
@@ -41,7 +42,6 @@ void WindowHost::idle(machine::Machine& machine, machine::Ticks deadline, const 
     // A test's run ends as a headless one does.
     machine::Ticks end_check = end_when_script_done_ ? player_.check_end_of_run(t, wait) : machine::TICKS_NEVER;
     machine::Ticks wake = std::min({deadline, player_.time_of_next(), end_check});
-    if (wait.for_key()) refresh_.key_wait_began();
     refresh(machine, t);
     next_refresh_check_ = t + PictureRefresh::FRAME_INTERVAL;
     // The foreground is done with what it was doing (a pass of a loop that
@@ -54,7 +54,15 @@ void WindowHost::idle(machine::Machine& machine, machine::Ticks deadline, const 
 }
 
 void WindowHost::key_reached(machine::Machine& machine, machine::KeyNumber number, machine::KeyStage stage) {
+    if (stage == machine::KeyStage::taken) key_wait_.keystroke_taken();
     if (trace_) trace_->key_reached(machine, number, stage, now());
+}
+
+void WindowHost::key_wait_began(machine::Machine& machine) {
+    refresh_.key_wait_began();
+    if (!trace_) return;
+    if (auto place = key_wait_.found_none(place_of(machine, session_ && session_->at_prompt())))
+        trace_->ready(*place, now());
 }
 
 void WindowHost::file_done(machine::Machine& machine, const machine::FileDone& done) {

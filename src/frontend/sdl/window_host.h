@@ -10,6 +10,7 @@
 
 #include "frontend/script_player.h"
 #include "frontend/sdl/bell_sound.h"
+#include "frontend/key_wait.h"
 #include "frontend/picture_refresh.h"
 #include "frontend/sdl/latency_trace.h"
 #include "frontend/sdl/window_display.h"
@@ -36,6 +37,7 @@ public:
     void idle(machine::Machine& machine, machine::Ticks deadline, const machine::Wait& wait) override;
     void bell() override { bell_.ring(); }
     void key_reached(machine::Machine& machine, machine::KeyNumber number, machine::KeyStage stage) override;
+    void key_wait_began(machine::Machine& machine) override;
     void file_done(machine::Machine& machine, const machine::FileDone& done) override;
 
     // How often a busy machine looks for the person's input.
@@ -58,6 +60,7 @@ private:
     bool end_when_script_done_;
     Session* session_ = nullptr;
     LatencyTrace* trace_;
+    KeyWaitWatch key_wait_;
     PictureRefresh refresh_;
     machine::Ticks next_event_check_ = 0;
     machine::Ticks next_refresh_check_ = 0;

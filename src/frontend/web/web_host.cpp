@@ -57,13 +57,12 @@ void WebHost::poll(machine::Machine& machine) {
     }
 }
 
-void WebHost::idle(machine::Machine& machine, machine::Ticks deadline, const machine::Wait& wait) {
+void WebHost::idle(machine::Machine& machine, machine::Ticks deadline, const machine::Wait&) {
     machine::Ticks t = now();
     // Snapshots are taken here, where the machine has settled, as in a headless run.
     if (session_ && player_.take_due_snapshot(*session_, t)) return;
     if (player_.has_due_event(t)) return;  // input: the machine's next poll takes it
 
-    if (wait.for_key()) refresh_.key_wait_began();
     refresh_.update(machine, *this, t, session_ && session_->at_prompt());
     next_refresh_check_ = t + PictureRefresh::FRAME_INTERVAL;
     machine::Ticks wake = std::min({deadline, player_.time_of_next(), refresh_.next_update()});
@@ -84,6 +83,18 @@ void WebHost::yield(double milliseconds) {
 
 void WebHost::bell() { web_page::ring_bell(); }
 
+void WebHost::key_reached(machine::Machine&, machine::KeyNumber number, machine::KeyStage stage) {
+    if (stage == machine::KeyStage::taken) key_wait_.keystroke_taken();
+    keys_in_flight_.reached(number, stage);
+    web_page::keys_in_flight(static_cast<int>(keys_in_flight_.count()));
+}
+
+void WebHost::key_wait_began(machine::Machine& machine) {
+    refresh_.key_wait_began();
+    if (auto place = key_wait_.found_none(place_of(machine, session_ && session_->at_prompt())))
+        web_page::key_wait_began(*place);
+}
+
 void WebHost::show(const machine::Frame& frame) {
     rgba_.resize(frame.pixels.size() * 4);
     for (std::size_t i = 0; i < frame.pixels.size(); ++i) {
@@ -102,7 +113,13 @@ void WebHost::handle_page_events(machine::Machine& machine) {
     for (web_page::PageEvent event = web_page::take_event(); event.kind != Kind::none; event = web_page::take_event()) {
         switch (event.kind) {
         case Kind::key_down:
-        case Kind::key_up: deliver_key(machine, static_cast<std::uint8_t>(event.a), event.kind == Kind::key_down); break;
+        case Kind::key_up: {
+            machine::KeyNumber last_before = machine.keyboard().last_number();
+            deliver_key(machine, static_cast<std::uint8_t>(event.a), event.kind == Kind::key_down);
+            keys_in_flight_.sent(last_before, machine.keyboard().last_number());
+            web_page::keys_in_flight(static_cast<int>(keys_in_flight_.count()));
+            break;
+        }
         case Kind::focus_lost: release_held_keys(machine); break;
         case Kind::pointer:
             if (device_ == PointingDevice::pad)

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "frontend/key_wait.h"
 #include "frontend/options.h"
 #include "frontend/picture_refresh.h"
 #include "frontend/script_player.h"
@@ -28,6 +29,8 @@ public:
     void poll(machine::Machine& machine) override;
     void idle(machine::Machine& machine, machine::Ticks deadline, const machine::Wait& wait) override;
     void bell() override;
+    void key_reached(machine::Machine& machine, machine::KeyNumber number, machine::KeyStage stage) override;
+    void key_wait_began(machine::Machine& machine) override;
 
     // How often a busy machine looks for the person's input.
     static constexpr machine::Ticks EVENT_CHECK_INTERVAL = machine::ticks_from_milliseconds(4);
@@ -48,6 +51,8 @@ private:
     PointingDevice device_;
     Session* session_ = nullptr;
     PictureRefresh refresh_;
+    KeyWaitWatch key_wait_;
+    KeysInFlight keys_in_flight_;
     std::vector<std::uint8_t> rgba_;
     machine::Ticks next_event_check_ = 0;
     machine::Ticks next_refresh_check_ = 0;

@@ -19,6 +19,8 @@ EM_JS(void, chroma_show_frame, (const std::uint8_t* rgba, int width, int height)
 });
 EM_JS(void, chroma_show_place, (const char* place), { Module.chroma.showPlace(UTF8ToString(place)); });
 EM_JS(void, chroma_ring_bell, (), { Module.chroma.ringBell(); });
+EM_JS(void, chroma_key_wait_began, (const char* place), { Module.chroma.keyWaitBegan(UTF8ToString(place)); });
+EM_JS(void, chroma_keys_in_flight, (int count), { Module.chroma.keysInFlight = count; });
 EM_ASYNC_JS(void, chroma_wait, (double milliseconds), { await Module.chroma.wait(milliseconds); });
 EM_JS(void, chroma_offer_download, (const char* path, const char* name), {
     Module.chroma.offerDownload(UTF8ToString(path), UTF8ToString(name));
@@ -51,6 +53,8 @@ void learn_key_places() {
 void show_frame(const std::uint8_t* rgba, int width, int height) { chroma_show_frame(rgba, width, height); }
 void show_place(const char* place) { chroma_show_place(place); }
 void ring_bell() { chroma_ring_bell(); }
+void key_wait_began(const std::string& place) { chroma_key_wait_began(place.c_str()); }
+void keys_in_flight(int count) { chroma_keys_in_flight(count); }
 void wait(double milliseconds) { chroma_wait(milliseconds); }
 
 void offer_download(const std::string& path, const std::string& name) {

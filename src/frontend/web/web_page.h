@@ -36,6 +36,12 @@ void show_frame(const std::uint8_t* rgba, int width, int height);
 void show_place(const char* place);
 void ring_bell();
 
+// The program began to wait for a key on the screen `place`; `in_flight`
+// keys the page sent are not taken yet. For whoever types on the page only
+// when the program listens.
+void key_wait_began(const std::string& place);
+void keys_in_flight(int count);
+
 // Yields to the browser for at most `milliseconds`; an event the page queues
 // ends the wait sooner.
 void wait(double milliseconds);

@@ -202,6 +202,7 @@ void BiosKeyboard::reset() {
 }
 
 void BiosKeyboard::wait_for_key() {
+    if (!key_waiting()) machine_.host().key_wait_began(machine_);
     machine_.idle_until([this] { return key_waiting(); }, /*waiting_for_key=*/true);
     machine_.cpu().ax = take();
 }
@@ -210,6 +211,7 @@ void BiosKeyboard::wait_for_key() {
 void BiosKeyboard::report_key_status() {
     Registers& cpu = machine_.cpu();
     auto key = peek();
+    if (!key) machine_.host().key_wait_began(machine_);
     cpu.set_flag(flag::ZERO, !key);
     if (key) cpu.ax = *key;
     machine_.return_flags(flag::ZERO);

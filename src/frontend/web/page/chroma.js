@@ -51,6 +51,17 @@ Module.chroma = {
     if (document.title !== title) document.title = title;
   },
 
+  // When the program began to wait for a key, and the keys sent that it has
+  // not taken yet: whoever types on the page's behalf (its test) types when
+  // the program listens.
+  readyCount: 0,
+  readyPlace: '',
+  keysInFlight: 0,
+  keyWaitBegan(place) {
+    ++this.readyCount;
+    this.readyPlace = place;
+  },
+
   // The PC speaker's bell: a square wave of 900 Hz for a quarter of a second.
   // The browser's audio runs only while a bell sounds, so that a silent page
   // costs nothing.

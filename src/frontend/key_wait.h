@@ -1,0 +1,47 @@
+#pragma once
+// When the program begins to wait for a key on a screen: the first time the
+// foreground asks the keyboard and finds nothing after the run began, after
+// it took a keystroke, or after the screen changed. A key typed from then on
+// is taken on that screen, however slowly the machine runs, so that whoever
+// types on the program's behalf (a test, a tool) types only then.
+
+#include <optional>
+#include <set>
+#include <string>
+
+#include "machine/host.h"
+#include "machine/types.h"
+
+namespace frontend {
+
+class KeyWaitWatch {
+public:
+    void keystroke_taken() { announced_ = false; }
+
+    // The foreground found no key on the screen `place`; the place, when this
+    // is a wait not announced yet.
+    std::optional<std::string> found_none(const std::string& place);
+
+private:
+    bool announced_ = false;
+    std::string place_;
+};
+
+// The codes a host sent the PC's keyboard that the foreground has not taken
+// yet: a code is taken when a keyboard interrupt reads it, unless the BIOS
+// makes a keystroke of it, which is taken when the foreground takes that from
+// the buffer. A key let go after its press was taken is let go on the screen
+// that took it.
+class KeysInFlight {
+public:
+    // The host sent the codes numbered after `last_before` up to `last`.
+    void sent(machine::KeyNumber last_before, machine::KeyNumber last);
+    void reached(machine::KeyNumber number, machine::KeyStage stage);
+    std::size_t count() const { return numbers_.size(); }
+
+private:
+    std::set<machine::KeyNumber> numbers_;
+    machine::KeyNumber last_read_ = machine::NO_KEY_NUMBER;
+};
+
+}  // namespace frontend
