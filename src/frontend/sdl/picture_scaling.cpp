@@ -85,6 +85,22 @@ void blend_rows(const std::uint32_t* first, const std::uint32_t* second, std::ui
     for (std::size_t x = 0; x < width; ++x) out[x] = mix(first[x], second[x], weight);
 }
 
+// The first byte in [from, to) at which a and b differ; `to` when none does.
+int first_difference(const unsigned char* a, const unsigned char* b, int from, int to) {
+    constexpr int BLOCK = 48;
+    while (from + BLOCK <= to && std::memcmp(a + from, b + from, BLOCK) == 0) from += BLOCK;
+    while (from < to && a[from] == b[from]) ++from;
+    return from;
+}
+
+// One past the last byte in [from, to) at which a and b differ; `from` when none does.
+int last_difference(const unsigned char* a, const unsigned char* b, int from, int to) {
+    constexpr int BLOCK = 48;
+    while (to - BLOCK >= from && std::memcmp(a + to - BLOCK, b + to - BLOCK, BLOCK) == 0) to -= BLOCK;
+    while (to > from && a[to - 1] == b[to - 1]) --to;
+    return to;
+}
+
 }  // namespace
 
 ScaledPicture scale_frame(const Frame& frame, int width, int height, PictureFilter filter) {
@@ -122,20 +138,26 @@ Area rescale_area(const Frame& frame, Area changed, PictureFilter filter, Scaled
 }
 
 Area area_that_differs(const Frame& before, const Frame& after) {
-    auto row_of = [](const Frame& frame, int y) { return frame.pixels.begin() + y * Frame::WIDTH; };
-    auto row_differs = [&](int y) { return !std::equal(row_of(before, y), row_of(before, y) + Frame::WIDTH, row_of(after, y)); };
+    // Compared as bytes, a block at a time: DEMO changes a column of every
+    // row eighteen times a second, and a whole frame is 384,000 bytes.
+    static_assert(sizeof(machine::Rgb) == 3);
+    constexpr int ROW_BYTES = Frame::WIDTH * 3;
+    auto row_of = [](const Frame& frame, int y) {
+        return reinterpret_cast<const unsigned char*>(frame.pixels.data()) + static_cast<std::ptrdiff_t>(y) * ROW_BYTES;
+    };
+    auto row_differs = [&](int y) { return std::memcmp(row_of(before, y), row_of(after, y), ROW_BYTES) != 0; };
     Span rows{0, Frame::HEIGHT};
     while (rows.first < rows.end && !row_differs(rows.first)) ++rows.first;
     while (rows.end > rows.first && !row_differs(rows.end - 1)) --rows.end;
     if (rows.empty()) return {};
     Span columns{Frame::WIDTH, 0};
     for (int y = rows.first; y < rows.end; ++y) {
-        auto was = row_of(before, y), is = row_of(after, y);
-        auto differs = [&](int x) { return was[x] != is[x]; };
-        int first = 0, end = Frame::WIDTH;
-        while (first < columns.first && !differs(first)) ++first;
-        while (end > std::max(columns.end, first) && !differs(end - 1)) --end;
-        columns = {std::min(columns.first, first), std::max(columns.end, end)};
+        const unsigned char *was = row_of(before, y), *is = row_of(after, y);
+        // Only the bytes left of the columns found so far, and right of them, need a look.
+        int first = first_difference(was, is, 0, columns.first * 3);
+        int end = last_difference(was, is, std::max(columns.end, first / 3) * 3, ROW_BYTES);
+        if (first < columns.first * 3) columns.first = first / 3;
+        if (end > columns.end * 3) columns.end = (end + 2) / 3;
     }
     return {rows, columns};
 }

@@ -94,7 +94,10 @@ WindowDisplay::~WindowDisplay() { SDL_DestroyWindow(window_); }
 
 void WindowDisplay::show(const machine::Frame& frame) {
     Area changed = area_that_differs(frame_, frame);
-    frame_ = frame;
+    // Outside the area the frames are the same already.
+    auto row = [](int y) { return static_cast<std::ptrdiff_t>(y) * machine::Frame::WIDTH; };
+    std::copy(frame.pixels.begin() + row(changed.rows.first), frame.pixels.begin() + row(changed.rows.end),
+              frame_.pixels.begin() + row(changed.rows.first));
     PictureRect place;
     SDL_Surface* surface = drawn_surface(place);
     if (surface == nullptr) {
