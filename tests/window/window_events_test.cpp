@@ -172,6 +172,10 @@ TEST_F(WindowEventsTest, F12WritesTheAdaptersFrameIntoTheCurrentFolderUnderANewN
     std::vector<fs::path> shots;
     for (const auto& entry : fs::directory_iterator(folder)) shots.push_back(entry.path());
     ASSERT_EQ(shots.size(), 2u);
+    // The window's note names the file written last.
+    std::string note = notes_.at(m_.now());
+    EXPECT_EQ(note.rfind("Screenshot chromatoscribe-", 0), 0u) << note;
+    EXPECT_TRUE(fs::exists(folder / note.substr(note.find(' ') + 1))) << note;
     for (const fs::path& shot : shots) {
         EXPECT_EQ(shot.filename().string().rfind("chromatoscribe-", 0), 0u) << shot;
         auto png = testing_support::read_png(shot);
@@ -182,6 +186,19 @@ TEST_F(WindowEventsTest, F12WritesTheAdaptersFrameIntoTheCurrentFolderUnderANewN
     }
     EXPECT_TRUE(codes_sent().empty());
     fs::remove_all(folder);
+}
+
+TEST_F(WindowEventsTest, AScreenshotThatCannotBeWrittenSaysSoInTheWindowsNote) {
+    // The current folder is gone: nothing can be written in it.
+    fs::path folder = fs::temp_directory_path() / ("chroma-f12-gone-" + std::to_string(getpid()));
+    fs::create_directories(folder);
+    fs::path previous = fs::current_path();
+    fs::current_path(folder);
+    fs::remove(folder);
+    handle(key_event(SDL_KEYDOWN, SDL_SCANCODE_F12));
+    fs::current_path(previous);
+    std::string note = notes_.at(m_.now());
+    EXPECT_EQ(note.rfind("No screenshot: ", 0), 0u) << note;
 }
 
 TEST_F(WindowEventsTest, MouseOverThePictureIsThePadsPen) {
