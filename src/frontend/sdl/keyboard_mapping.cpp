@@ -29,10 +29,12 @@ bool with_ctrl_or_alt(const SDL_Keysym& key) { return (key.mod & (KMOD_CTRL | KM
 // Shift and AltGr change the character a key types from its key symbol.
 bool with_shift_or_alt_gr(const SDL_Keysym& key) { return (key.mod & (KMOD_SHIFT | KMOD_RALT | KMOD_MODE)) != 0; }
 
-// What a key pressed with Ctrl or Alt types: a letter, or the hot key's + and =.
+// What a key pressed with Ctrl or Alt types: a letter, or with both the hot
+// key's + or =; any other key goes by its place, Ctrl and Alt with it.
 std::optional<char> character_with_ctrl_or_alt(const SDL_Keysym& key) {
     if (auto letter = ascii_letter(key.sym)) return letter;
-    if (key.sym == '+' || key.sym == '=') return static_cast<char>(key.sym);
+    bool ctrl_and_alt = (key.mod & KMOD_CTRL) != 0 && (key.mod & KMOD_ALT) != 0;
+    if (ctrl_and_alt && (key.sym == '+' || key.sym == '=')) return static_cast<char>(key.sym);
     return std::nullopt;
 }
 
