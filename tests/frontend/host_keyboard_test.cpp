@@ -42,7 +42,7 @@ protected:
     HostKeyboard keyboard{KeyMapping::character};
 };
 
-const Key SHIFT{"ShiftLeft"}, CTRL{"ControlLeft"}, ALT{"AltLeft"}, ALT_GR{"AltRight"};
+const Key SHIFT{"ShiftLeft"}, ALT_GR{"AltRight"};
 
 TEST_F(HostKeyboardTest, ALetterIsTheUsKeyOfThatLetterWithTheHostsOwnShift) {
     EXPECT_EQ(down({"KeyQ", 'a'}), Codes{0x1E});
