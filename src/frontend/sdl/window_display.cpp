@@ -1,11 +1,11 @@
 #include "frontend/sdl/window_display.h"
 
-#include "machine/cga_font.h"
-
 #include <algorithm>
 #include <filesystem>
 #include <iostream>
 #include <system_error>
+
+#include "machine/cga_font.h"
 
 namespace frontend {
 
