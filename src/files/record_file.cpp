@@ -238,9 +238,12 @@ void close_written_file(Context& ctx) {
     if (s.replacing_file != FLAG_OFF) put_new_file_in_place(ctx);
 }
 
+// Deleted before it is closed, the file never stands on the disk under its
+// name: DOS gives up a file being created when its name is deleted, and the
+// close then only lets the block go.
 void discard_written_file(Context& ctx) {
-    platform::dos::close_file(ctx.pc, control_block(ctx));
     platform::dos::delete_file(ctx.pc, control_block(ctx));
+    platform::dos::close_file(ctx.pc, control_block(ctx));
     give_up_replacement(ctx.state);
 }
 

@@ -111,9 +111,8 @@ void write_nibble(Context& ctx, std::uint8_t value);
 // its error, the file being replaced untouched and the new one deleted.
 void close_written_file(Context& ctx);
 
-// Gives up the file being written, as a save that fails does: DOS closes and
-// deletes it, and a file it was to replace stays as it was. For a Block Save
-// the user leaves before choosing a block.
+// Gives up the file being written, as a save that fails does: DOS deletes and
+// closes it, and a file it was to replace stays as it was.
 void discard_written_file(Context& ctx);
 
 // Stores the code; from the edit screen goes to enter_menu, whose prompt

@@ -3,6 +3,7 @@
 #include <array>
 
 #include "control/continuation.h"
+#include "files/file_formats.h"
 #include "files/record_file.h"
 #include "input/key_input.h"
 #include "menu/menu_dialogs.h"
@@ -132,6 +133,7 @@ void choose_mode(Context& ctx, KeyChoice key) {
     EditorState& s = ctx.state;
     const std::uint8_t mode = key.index;
     if (mode == MODE_FORM && s.form_buffer_segment == 0) return;
+    give_up_block_save(ctx);
     s.current_mode = mode;
     s.repeat_flag = s.last_shift_scan;
     show_mode_field(ctx);
@@ -153,14 +155,20 @@ void next_width(Context& ctx, KeyChoice) {
 void ask_new_picture(Context& ctx, KeyChoice) {
     clear_prompt_area(ctx);
     print_at(ctx, PROMPT_POSITION, PLAIN_ATTRIBUTE, ERASE_PICTURE_PROMPT);
-    if (confirm_yes_no(ctx)) new_picture(ctx);
+    if (confirm_yes_no(ctx)) {
+        give_up_block_save(ctx);
+        new_picture(ctx);
+    }
     refresh_menu_prompt(ctx);
 }
 
 void ask_end(Context& ctx, KeyChoice) {
     clear_prompt_area(ctx);
     print_at(ctx, PROMPT_POSITION, PLAIN_ATTRIBUTE, END_PROMPT);
-    if (confirm_yes_no(ctx)) exit_program(ctx);
+    if (confirm_yes_no(ctx)) {
+        give_up_block_save(ctx);
+        exit_program(ctx);
+    }
     refresh_menu_prompt(ctx);
 }
 
@@ -203,6 +211,7 @@ void go_to_edit_screen(Context& ctx, KeyChoice) { enter_edit_screen(ctx); }
 // A page that could not be written is reported as a file error is: on the
 // prompt rows, until a key is pressed.
 void print_the_picture(Context& ctx, KeyChoice) {
+    give_up_block_save(ctx);
     const PrintReport report = print_picture(ctx);
     if (report.outcome == PrintOutcome::printed) refresh_menu_prompt(ctx);
     constexpr std::string_view trouble = "Trouble - ";

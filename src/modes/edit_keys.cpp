@@ -81,14 +81,6 @@ namespace {
     enter_mode(ctx);
 }
 
-// A Block Save left before its block is chosen takes its file away again: a
-// file it was to replace stays as it was.
-void give_up_block_save(Context& ctx) {
-    if (ctx.state.selected_mode != MODE_BLOCK_SAVE) return;
-    discard_written_file(ctx);
-    ctx.state.selected_mode = MODE_DOT;
-}
-
 // Swap is chosen only in the menu, which asks for its two colours; Form
 // needs the form buffer. A Shift key held as the letter is typed (the last
 // Shift event a make) turns Repeat on.
@@ -175,10 +167,10 @@ void choose_colour(Context& ctx, KeyChoice key) {
     for (PenSlot pen : {PEN_LIVE, PEN_NEWEST, PEN_PREVIOUS}) locate_pen(ctx, pen);
 }
 
-// No shape outlives the edit screen, and the menu keeps the picture, not the form.
+// No shape outlives the edit screen, and the menu keeps the picture, not the
+// form. A Block Save waits there for its block.
 void go_to_menu(Context& ctx, KeyChoice) {
     erase_all_markers(ctx);
-    give_up_block_save(ctx);
     if (ctx.state.form_shown != FLAG_OFF) swap_form_buffer(ctx);
     enter_menu(ctx);
 }

@@ -1,6 +1,8 @@
 #pragma once
 // The three snapshots of a run: a PNG of the display, the 16,384 bytes of the
-// frame buffer, and the 80 x 25 text page as UTF-8. Every writer throws
+// frame buffer, and the 80 x 25 text page as UTF-8. Each is written whole
+// beside its file and then put in its place (host_files/): a file that was
+// there stays as it was until the new one is whole. Every writer throws
 // std::runtime_error naming the file when it cannot be written.
 
 #include <filesystem>
