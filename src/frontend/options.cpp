@@ -114,6 +114,12 @@ PictureFilter filter_named(const std::string& name) {
     throw UsageError("option --filter takes sharp or nearest, not '" + name + "'");
 }
 
+KeyMapping key_mapping_named(const std::string& name) {
+    if (name == "character") return KeyMapping::character;
+    if (name == "place") return KeyMapping::place;
+    throw UsageError("option --keys takes character or place, not '" + name + "'");
+}
+
 }  // namespace
 
 Options parse_command_line(const std::vector<std::string>& arguments) {
@@ -148,6 +154,7 @@ Options parse_command_line(const std::vector<std::string>& arguments) {
         else if (name == "--version") flag(), options.version = true;
         else if (name == "--headless") flag(), options.headless = true;
         else if (name == "--fullscreen") flag(), options.fullscreen = true;
+        else if (name == "--no-hints") flag(), options.hints = false;
         else if (name == "--script") options.script = in.value_of(name, inline_value);
         else if (name == "--screenshot") options.screenshot = in.value_of(name, inline_value);
         else if (name == "--dump-vram") options.dump_vram = in.value_of(name, inline_value);
@@ -163,6 +170,7 @@ Options parse_command_line(const std::vector<std::string>& arguments) {
             options.memory_kb = static_cast<std::uint16_t>(whole_number(name, in.value_of(name, inline_value), 64, 640));
         else if (name == "--scale") options.scale = whole_number(name, in.value_of(name, inline_value), 1, 8);
         else if (name == "--filter") options.filter = filter_named(in.value_of(name, inline_value));
+        else if (name == "--keys") options.keys = key_mapping_named(in.value_of(name, inline_value));
         else if (name == "--trace-latency") options.trace_latency = in.value_of(name, inline_value);
         else if (name == "--trace-bell") options.trace_bell = file_in_a_folder(name, in.value_of(name, inline_value));
         else throw UsageError("unknown option " + name);
@@ -170,6 +178,8 @@ Options parse_command_line(const std::vector<std::string>& arguments) {
     if (options.device_block) {
         if (options.device_given) throw UsageError("options --device and --device-config cannot be used together");
         options.device = device_chosen_by(*options.device_block);
+    } else if (!options.device_given && !options.headless) {
+        options.device = PointingDevice::pad;
     }
     // A headless run has no window to present frames in, nor keys of a person's.
     if (options.trace_latency && options.headless)
@@ -215,12 +225,18 @@ std::string usage_text() {
            "  --disk-space L=BYTES     drive L takes at most BYTES more (0 to 4294967296) before DOS\n"
            "                           reports it full; repeatable (default: as much as its folder takes)\n"
            "  --device keyboard|joystick|pad\n"
-           "                           the pointing device the program is set up for\n"
+           "                           the pointing device the program is set up for (default: the\n"
+           "                           pad in the window, its puck the mouse, lifted by any key; the\n"
+           "                           keyboard alone with --headless)\n"
            "  --device-config FILE     the program's 20-byte device block from FILE (not with --device)\n"
            "  --memory KB              conventional memory of the virtual PC, 64 to 640 (default 640)\n"
            "  --scale N                window size, N times 320 x 240, N from 1 to 8 (default 4; at most\n"
            "                           what fits the screen)\n"
            "  --fullscreen             start the window full screen\n"
+           "  --keys character|place   in the window, letters and symbols as the characters your\n"
+           "                           keyboard's layout gives them (character, the default), or every\n"
+           "                           key as the US PC key at its place (place)\n"
+           "  --no-hints               no hint over the window's first edit screen\n"
            "  --filter sharp|nearest   how the picture is scaled: evenly high rows, soft by a pixel where\n"
            "                           they meet (sharp, the default), or exact pixels (nearest)\n"
            "  --trace-latency FILE     in the window, a line per key in FILE: when it arrived, when the\n"

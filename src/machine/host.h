@@ -3,6 +3,8 @@
 // time, the input that is due, and a way to let time pass while the machine has
 // nothing to do.
 
+#include <filesystem>
+
 #include "machine/types.h"
 
 namespace machine {
@@ -35,6 +37,19 @@ struct Wait {
     bool for_key() const { return kind == Kind::key; }
 };
 
+// A file the PC is done with, for a host that follows what is kept on disk.
+struct FileDone {
+    enum class Kind {
+        written,     // DOS closed it after writing it, every write taken whole
+        read_whole,  // DOS has read every byte of it, from its start on
+        renamed,     // DOS gave it a new name: it is `new_path` now
+        printed,     // the printer wrote this page
+    };
+    Kind kind = Kind::written;
+    std::filesystem::path file;
+    std::filesystem::path new_path;
+};
+
 class Host {
 public:
     virtual ~Host() = default;
@@ -62,6 +77,9 @@ public:
     // found the buffer empty. From here on a key typed is taken by what
     // asked. For a host that types only when the program listens.
     virtual void key_wait_began(Machine&) {}
+
+    // DOS or the printer is done with a file, now. The foreground is not told.
+    virtual void file_done(Machine&, const FileDone&) {}
 };
 
 }  // namespace machine

@@ -137,12 +137,13 @@ async function expectCanvasShows(page, name) {
   fail(`the canvas never showed the headless ${name}: ${count} pixels differ, the first at ${first} (see ${work})`);
 }
 
-// The page's title names the place, as the window's does; the banner is drawn on the graphics screen.
-const PLACES = {'banner.png': 'edit screen', 'menu.png': 'menu', 'figure.png': 'edit screen', 'prompt.png': 'prompt'};
+// The page's title names the place, as the window's does; the banner names none.
+const PLACES = {'banner.png': '', 'menu.png': 'menu', 'figure.png': 'edit screen', 'prompt.png': 'prompt'};
 async function expectTitleNames(page, place) {
   const title = await page.title();
-  if (title === `Chromatoscribe - ${place}`) pass(`the title names the ${place}`);
-  else fail(`at the ${place} the title is '${title}'`);
+  const expected = place ? `Chromatoscribe - ${place}` : 'Chromatoscribe';
+  if (title === expected) pass(`the title is '${expected}'`);
+  else fail(`at the ${place || 'banner'} the title is '${title}'`);
 }
 
 // What the page has told of the program's key waits and of the keys in flight.
@@ -189,7 +190,7 @@ async function play(page, lines) {
     else if (command === 'upload') await upload(page, argument);
     else if (command === 'bell') await expectBell(page);
     else throw new Error(`the test cannot play '${line}'`);
-    if (command === 'screenshot' && PLACES[argument]) await expectTitleNames(page, PLACES[argument]);
+    if (command === 'screenshot' && argument in PLACES) await expectTitleNames(page, PLACES[argument]);
     if (command === 'screenshot' && argument === 'menu.png' && measuringCpu) await measureCpuAtTheMenu(page);
     if (command === 'screenshot' && argument === 'figure.png') await checkScreenshotButton(page, argument);
   }

@@ -90,6 +90,7 @@ void WebHost::key_reached(machine::Machine&, machine::KeyNumber number, machine:
 }
 
 void WebHost::key_wait_began(machine::Machine& machine) {
+    refresh_.key_wait_began();
     if (auto place = key_wait_.found_none(place_of(machine, session_ && session_->at_prompt())))
         web_page::key_wait_began(*place);
 }

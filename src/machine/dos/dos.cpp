@@ -34,6 +34,7 @@ Dos::Dos(Machine& machine, DosConfig config)
         throw std::invalid_argument("the start time is not a date and time DOS can hold (1980 to 2099)");
     clock_base_ = config_.start_time.value_or(dos_clock::host_now());
     clock_base_ticks_ = machine_.now();
+    files_->report_to([this](const FileDone& done) { machine_.host().file_done(machine_, done); });
 }
 
 Dos::~Dos() = default;

@@ -237,6 +237,8 @@ std::uint8_t DosFiles::close(Memory& memory, FarAddr at) {
     open_files_.erase(it);
     block.set_word(fcb::RESERVED, 0);
     if (file.created && !put_in_place(file)) return fcb_result::FAILED;
+    if (file.written && !file.cut_short)
+        report(FileDone::Kind::written, file.created ? file.created->final_path() : file.path);
     return fcb_result::OK;
 }
 
@@ -247,8 +249,12 @@ std::uint8_t DosFiles::read_sequential(Memory& memory, FarAddr at, FarAddr dta) 
 
     std::vector<char> record(size, 0);
     std::size_t got = 0;
-    if (const OpenFile* file = opened(memory, at)) {
-        if (HostFile in(file->path, O_RDONLY); in) got = in.read_at(record_position(block, size), record.data(), size);
+    if (OpenFile* file = opened(memory, at)) {
+        if (HostFile in(file->path, O_RDONLY); in) {
+            const std::uint64_t position = record_position(block, size);
+            got = in.read_at(position, record.data(), size);
+            note_read(*file, position, got, in.size());
+        }
         if (faults_.vanish_after_read && ++reads_since_faults_ == *faults_.vanish_after_read) {
             const std::uint32_t bytes = size_of(file->path);
             std::error_code ec;
@@ -274,6 +280,7 @@ std::uint8_t DosFiles::write_sequential(Memory& memory, FarAddr at, FarAddr dta)
         file->cut_short = true;
         return fcb_result::DISK_FULL;
     }
+    file->written = true;
     block.set_dword(fcb::FILE_SIZE, std::max(block.dword(fcb::FILE_SIZE), static_cast<std::uint32_t>(end)));
     advance_record(block);
     return fcb_result::OK;
@@ -463,6 +470,20 @@ DosFiles::OpenFile* DosFiles::opened(Memory& memory, FarAddr at) {
     return it == open_files_.end() ? nullptr : &it->second;
 }
 
+// A file is read whole once reads from its start on, without a gap, have
+// reached its last byte.
+void DosFiles::note_read(OpenFile& file, std::uint64_t position, std::size_t got, std::uint32_t size) {
+    if (got == 0 || position > file.read_through) return;
+    file.read_through = std::max<std::uint64_t>(file.read_through, position + got);
+    if (file.read_whole || file.read_through < size) return;
+    file.read_whole = true;
+    report(FileDone::Kind::read_whole, file.path);
+}
+
+void DosFiles::report(FileDone::Kind kind, const fs::path& file, const fs::path& new_path) {
+    if (report_) report_({kind, file, new_path});
+}
+
 std::uint8_t DosFiles::deliver(Memory& memory, FarAddr dta, std::uint8_t drive, const Entry& entry) {
     FcbView found(memory, dta);
     for (std::uint16_t i = 0; i < fcb::found::SIZE; ++i) found.set_byte(i, 0);
@@ -614,6 +635,7 @@ bool DosFiles::make_move(std::uint8_t drive, const Move& move) {
     // A block open on the file goes on reading and writing it under its new name.
     for (auto& item : open_files_)
         if (item.second.path == move.from) item.second.path = move.to;
+    report(FileDone::Kind::renamed, move.from, move.to);
     return moved;
 }
 

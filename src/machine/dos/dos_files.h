@@ -34,10 +34,15 @@
 //   ends. A scratch file that DOS did not create is left as it is.
 //
 // A search takes its matches at its first call: the further calls walk them.
+//
+// Whoever asks is told when a file is done with: closed after it was written
+// (every write of it taken whole, and in place under its name), read to its
+// last byte from its start, renamed.
 
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -45,6 +50,7 @@
 
 #include "machine/dos/dos_faults.h"
 #include "machine/dos/dos_names.h"
+#include "machine/host.h"
 #include "machine/host_files/durable_file.h"
 #include "machine/host_files/temporary_record.h"
 #include "machine/memory.h"
@@ -107,6 +113,9 @@ public:
     // From now on; the counts of writes and reads start afresh.
     void set_faults(const DiskFaults& faults);
 
+    // Where the files done with are told of (FileDone: written, read whole, renamed).
+    void report_to(std::function<void(const FileDone&)> report) { report_ = std::move(report); }
+
 private:
     struct Entry {
         dos_names::FcbName name;
@@ -120,6 +129,9 @@ private:
         std::unique_ptr<host_files::DurableFile> created;
         dos_names::FcbName name{};
         bool cut_short = false;  // a write to it failed
+        bool written = false;            // a write to it succeeded
+        std::uint64_t read_through = 0;  // the bytes read from its start on without a gap
+        bool read_whole = false;
     };
     struct Search {
         std::uint8_t drive;  // 1 = A
@@ -141,6 +153,8 @@ private:
     std::optional<Entry> find(std::uint8_t drive, const dos_names::FcbName& name) const;
     std::uint8_t attach(Memory& memory, FarAddr fcb, OpenFile file);
     OpenFile* opened(Memory& memory, FarAddr fcb);
+    void note_read(OpenFile& file, std::uint64_t position, std::size_t got, std::uint32_t size);
+    void report(FileDone::Kind kind, const std::filesystem::path& file, const std::filesystem::path& new_path = {});
     std::uint8_t deliver(Memory& memory, FarAddr dta, std::uint8_t drive, const Entry& entry);
     bool write_record(OpenFile& file, std::uint64_t position, const std::vector<char>& record);
     bool put_in_place(OpenFile& file);
@@ -171,6 +185,7 @@ private:
     DiskFaults faults_;
     std::uint32_t writes_since_faults_ = 0;
     std::uint32_t reads_since_faults_ = 0;
+    std::function<void(const FileDone&)> report_;
 };
 
 }  // namespace machine

@@ -47,7 +47,7 @@ Module.chroma = {
   },
   // The title is told only when it changes: the run names its place at every wait.
   showPlace(place) {
-    var title = 'Chromatoscribe - ' + place;
+    var title = place ? 'Chromatoscribe - ' + place : 'Chromatoscribe';
     if (document.title !== title) document.title = title;
   },
 
