@@ -4,9 +4,9 @@
 
 #include "control/continuation.h"
 #include "files/file_formats.h"
-#include "input/cursor.h"
 #include "platform/memory.h"
 #include "raster/brush.h"
+#include "raster/cursor_drawing.h"
 #include "raster/pen_record.h"
 #include "raster/picture_layout.h"
 #include "state/edit_modes.h"

@@ -6,11 +6,11 @@
 #include <string>
 #include <utility>
 
-#include "input/cursor.h"
 #include "input/key_input.h"
 #include "modes/edit_loop.h"
 #include "raster/block_transfer.h"
 #include "raster/brush.h"
+#include "raster/cursor_drawing.h"
 #include "raster/figures.h"
 #include "raster/pen_record.h"
 #include "raster/video_mode.h"

@@ -1,8 +1,8 @@
 #include "modes/figure_modes.h"
 
-#include "input/cursor.h"
 #include "modes/paint.h"
 #include "raster/brush.h"
+#include "raster/cursor_drawing.h"
 #include "raster/figures.h"
 #include "raster/pen_record.h"
 #include "state/editor_state.h"

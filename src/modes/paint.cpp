@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <array>
 
-#include "input/cursor.h"
 #include "input/key_input.h"
 #include "platform/bios_keyboard.h"
 #include "raster/brush.h"
+#include "raster/cursor_drawing.h"
 #include "raster/pen_record.h"
 #include "state/editor_state.h"
 

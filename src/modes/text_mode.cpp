@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "control/program_memory.h"
-#include "input/cursor.h"
 #include "raster/brush.h"
+#include "raster/cursor_drawing.h"
 #include "raster/pen_record.h"
 #include "state/direction_code.h"
 #include "state/editor_state.h"

@@ -3,10 +3,10 @@
 #include <algorithm>
 
 #include "control/continuation.h"
-#include "input/cursor.h"
 #include "input/key_input.h"
 #include "platform/memory.h"
 #include "raster/brush.h"
+#include "raster/cursor_drawing.h"
 #include "raster/pen_record.h"
 #include "raster/video_mode.h"
 #include "state/edit_modes.h"

@@ -1,4 +1,4 @@
-#include "input/cursor.h"
+#include "raster/cursor_drawing.h"
 
 #include "raster/brush.h"
 #include "raster/pen_record.h"
