@@ -6,7 +6,6 @@
 
 #include "control/continuation.h"
 #include "control/mode_table.h"
-#include "input/cursor.h"
 #include "input/device_config.h"
 #include "input/input_poll.h"
 #include "modes/block_modes.h"
@@ -14,6 +13,7 @@
 #include "modes/text_mode.h"
 #include "platform/cpu.h"
 #include "raster/brush.h"
+#include "raster/cursor_drawing.h"
 #include "raster/pen_record.h"
 #include "raster/video_mode.h"
 #include "state/edit_modes.h"
