@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <system_error>
+#include <utility>
 
 namespace fuzzing {
 
@@ -37,6 +38,7 @@ std::vector<fs::path> inputs_of(const fs::path& path, std::ostream& log) {
 // As libFuzzer's buffer, it holds the input and nothing more: a read past
 // its end is a report of the sanitizers, not a read of the next bytes.
 struct Input {
+    fs::path file;
     std::unique_ptr<std::uint8_t[]> bytes;
     std::size_t size = 0;
 };
@@ -46,7 +48,7 @@ std::optional<Input> read_input(const fs::path& file) {
     if (!in) return std::nullopt;
     const std::streamoff end = in.tellg();
     if (end < 0) return std::nullopt;
-    Input input{std::make_unique<std::uint8_t[]>(static_cast<std::size_t>(end)), static_cast<std::size_t>(end)};
+    Input input{file, std::make_unique<std::uint8_t[]>(static_cast<std::size_t>(end)), static_cast<std::size_t>(end)};
     in.seekg(0);
     if (!in.read(reinterpret_cast<char*>(input.bytes.get()), end)) return std::nullopt;
     return input;
@@ -59,24 +61,26 @@ int replay(const std::vector<std::string>& paths, const FuzzTarget& target, std:
         log << "usage: fuzz_TARGET FILE_OR_FOLDER...\n";
         return REPLAY_REFUSED;
     }
-    // Made absolute before the first input runs: a target may change the
-    // working folder (the command line's works in a folder of its own).
-    std::vector<fs::path> files;
+    // All read before the first runs: a target may change the working folder
+    // (the command line's works in a folder of its own).
+    std::vector<Input> inputs;
     for (const std::string& path : paths) {
-        const std::vector<fs::path> found = inputs_of(fs::absolute(path), log);
-        if (found.empty()) return REPLAY_REFUSED;
-        files.insert(files.end(), found.begin(), found.end());
-    }
-    for (const fs::path& file : files) {
-        std::optional<Input> input = read_input(file);
-        if (!input) {
-            log << "fuzz replay: " << file.string() << ": cannot be read\n";
-            return REPLAY_REFUSED;
+        const std::vector<fs::path> files = inputs_of(fs::absolute(path), log);
+        if (files.empty()) return REPLAY_REFUSED;
+        for (const fs::path& file : files) {
+            std::optional<Input> input = read_input(file);
+            if (!input) {
+                log << "fuzz replay: " << file.string() << ": cannot be read\n";
+                return REPLAY_REFUSED;
+            }
+            inputs.push_back(std::move(*input));
         }
-        log << "Running: " << file.string() << std::endl;
-        target(input->bytes.get(), input->size);
     }
-    log << "fuzz replay: " << files.size() << " inputs ran\n";
+    for (const Input& input : inputs) {
+        log << "Running: " << input.file.string() << std::endl;
+        target(input.bytes.get(), input.size);
+    }
+    log << "fuzz replay: " << inputs.size() << " inputs ran\n";
     return REPLAY_ALL_RAN;
 }
 

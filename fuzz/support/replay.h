@@ -21,10 +21,10 @@ using FuzzTarget = std::function<int(const std::uint8_t* data, std::size_t size)
 inline constexpr int REPLAY_ALL_RAN = 0;
 inline constexpr int REPLAY_REFUSED = 2;
 
-// Every file named, and every file anywhere below each folder named, in the
-// order of their paths, one input each. A path that names nothing, a folder
-// that holds no file, a file that cannot be read or no path at all runs no
-// input and says so on `log`.
+// Every file named, and every file anywhere below each folder named, one
+// input each: the paths in the order given, a folder's files in the order of
+// their paths. A path that names nothing, a folder that holds no file, a file
+// that cannot be read or no path at all runs no input and says so on `log`.
 int replay(const std::vector<std::string>& paths, const FuzzTarget& target, std::ostream& log);
 
 }  // namespace fuzzing
