@@ -15,7 +15,7 @@
 
 #include "convert/convert_error.h"
 #include "convert/png_reader.h"
-#include "files/file_bytes.h"
+#include "formats/file_bytes.h"
 #include "machine/host_files/durable_file.h"
 #include "state/editor_state.h"
 
