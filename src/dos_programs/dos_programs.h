@@ -1,12 +1,13 @@
 #pragma once
 // The programs the virtual PC's DOS comes with: its command prompt and the
-// programs that put graphics on the screen.
+// programs that put graphics on the screen, for whoever boots the PC to
+// install beside the programs it runs.
 
 #include <vector>
 
-#include "machine/dos/dos.h"
+#include "platform/program.h"
 
-namespace machine::programs {
+namespace dos_programs {
 
 inline constexpr const char* PROMPT_NAME = "COMMAND";
 inline constexpr const char* SHOW_NAME = "SHOW";
@@ -14,12 +15,12 @@ inline constexpr const char* DEMO_NAME = "DEMO";
 
 // The prompt's tail, when it is not blank, is its first command line, shown
 // after the prompt as if it had been typed there.
-ProgramImage prompt_program();
+platform::ProgramDefinition prompt_program();
 // SHOW NAME: the picture file NAME (extension BSV when none is typed).
-ProgramImage show_program();
+platform::ProgramDefinition show_program();
 // DEMO: a column of colour a timer tick until Esc.
-ProgramImage demo_program();
+platform::ProgramDefinition demo_program();
 
-std::vector<ProgramImage> dos_programs();
+std::vector<platform::ProgramDefinition> dos_programs();
 
-}  // namespace machine::programs
+}  // namespace dos_programs
