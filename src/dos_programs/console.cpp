@@ -5,18 +5,16 @@
 
 namespace dos_programs {
 
-using platform::FarPtr;
-
-void print(platform::Pc& pc, std::string_view text) {
+void print(Pc& pc, std::string_view text) {
     for (char c : text) platform::dos::display_character(pc, static_cast<std::uint8_t>(c));
 }
 
-void print_line(platform::Pc& pc, std::string_view text) {
+void print_line(Pc& pc, std::string_view text) {
     print(pc, text);
     print(pc, "\r\n");
 }
 
-std::string read_line(platform::Pc& pc, FarPtr buffer, std::uint8_t size) {
+std::string read_line(Pc& pc, FarPtr buffer, std::uint8_t size) {
     platform::memory::write8(pc, buffer, size);
     platform::dos::buffered_input(pc, buffer);
     print(pc, "\n");  // DOS ends the line with CR alone
@@ -28,7 +26,7 @@ std::string read_line(platform::Pc& pc, FarPtr buffer, std::uint8_t size) {
     return line;
 }
 
-std::optional<platform::bios_keyboard::Keystroke> key_if_any(platform::Pc& pc) {
+std::optional<platform::bios_keyboard::Keystroke> key_if_any(Pc& pc) {
     if (!platform::bios_keyboard::key_status(pc)) return std::nullopt;
     return platform::bios_keyboard::read_key(pc);
 }

@@ -16,15 +16,13 @@ namespace dos_programs {
 
 namespace {
 
-using platform::Pc;
-
 constexpr std::uint32_t COLUMNS = 320, ROWS = 200;
 
 void plot(Pc& pc, std::uint32_t x, std::uint32_t y, std::uint8_t colour) {
     namespace cga = platform::cga;
     auto offset = static_cast<std::uint16_t>((y & 1) * cga::ODD_ROWS_BANK + (y / 2) * cga::ROW_BYTES + x / 4);
     const int shift = static_cast<int>(3 - x % 4) * 2;
-    const platform::FarPtr at{cga::FRAME_BUFFER_SEGMENT, offset};
+    const FarPtr at{cga::FRAME_BUFFER_SEGMENT, offset};
     std::uint8_t b = platform::memory::read8(pc, at);
     b = static_cast<std::uint8_t>((b & ~(0x03 << shift)) | (colour << shift));
     platform::memory::write8(pc, at, b);
@@ -49,17 +47,10 @@ void demo(Pc& pc) {
 }  // namespace
 
 platform::ProgramDefinition demo_program() {
-    platform::ProgramDefinition p;
-    p.name = DEMO_NAME;
-    p.load_paragraphs = 0x20;
-    p.max_extra_paragraphs = 0;
-    p.stack_segment = 0x10;
-    p.stack_pointer = 0x100;
-    p.routines = {{0, "columns of colour", [](Pc& pc) {
-                       demo(pc);
-                       platform::dos::terminate_with_return_code(pc, 0);
-                   }}};
-    return p;
+    return one_routine_program(DEMO_NAME, 0x20, 0x10, "columns of colour", [](Pc& pc) {
+        demo(pc);
+        platform::dos::terminate_with_return_code(pc, 0);
+    });
 }
 
 }  // namespace dos_programs

@@ -3,6 +3,7 @@
 // programs that put graphics on the screen, for whoever boots the PC to
 // install beside the programs it runs.
 
+#include <cstdint>
 #include <vector>
 
 #include "platform/program.h"
@@ -22,5 +23,11 @@ platform::ProgramDefinition show_program();
 platform::ProgramDefinition demo_program();
 
 std::vector<platform::ProgramDefinition> dos_programs();
+
+// How each of them is made, as DOS loads it: `load_paragraphs` after its PSP
+// and no memory beyond them, 256 bytes of stack at the paragraph
+// `stack_segment` of them, and one routine, its entry, at offset 0.
+platform::ProgramDefinition one_routine_program(const char* name, std::uint16_t load_paragraphs, std::uint16_t stack_segment,
+                                                const char* routine_name, platform::ProgramRoutine entry);
 
 }  // namespace dos_programs

@@ -22,8 +22,6 @@ namespace dos_programs {
 
 namespace {
 
-using platform::FarPtr;
-using platform::Pc;
 namespace dos = platform::dos;
 namespace video = platform::bios_video;
 namespace place = prompt_place;
@@ -196,20 +194,11 @@ private:
 }  // namespace
 
 platform::ProgramDefinition prompt_program() {
-    platform::ProgramDefinition p;
-    p.name = PROMPT_NAME;
-    p.load_paragraphs = 0x40;
-    p.max_extra_paragraphs = 0;  // the rest of memory is for the programs it runs
-    p.stack_segment = 0x30;
-    p.stack_pointer = 0x100;
-    p.entry_offset = 0;
-    p.routines = {{0, "command prompt", [](Pc& pc) {
-                       Prompt(pc).run();
-                       dos::terminate_with_return_code(pc, 0);
-                   }}};
-    return p;
+    // The rest of memory is for the programs it runs.
+    return one_routine_program(PROMPT_NAME, 0x40, 0x30, "command prompt", [](Pc& pc) {
+        Prompt(pc).run();
+        dos::terminate_with_return_code(pc, 0);
+    });
 }
-
-std::vector<platform::ProgramDefinition> dos_programs() { return {prompt_program(), show_program(), demo_program()}; }
 
 }  // namespace dos_programs

@@ -19,8 +19,6 @@ namespace dos_programs {
 
 namespace {
 
-using platform::FarPtr;
-using platform::Pc;
 namespace dos = platform::dos;
 namespace fcb_field = platform::dos::fcb_field;
 namespace place = prompt_place;

@@ -16,8 +16,6 @@ namespace dos_programs {
 
 namespace {
 
-using platform::FarPtr;
-using platform::Pc;
 namespace dos = platform::dos;
 namespace fcb_field = platform::dos::fcb_field;
 namespace video = platform::bios_video;
@@ -112,17 +110,11 @@ private:
 }  // namespace
 
 platform::ProgramDefinition show_program() {
-    platform::ProgramDefinition p;
-    p.name = SHOW_NAME;
-    p.load_paragraphs = 0x440;  // the PSP's page, then the file's 127 records, then the stack
-    p.max_extra_paragraphs = 0;
-    p.stack_segment = 0x420;
-    p.stack_pointer = 0x100;
-    p.routines = {{0, "show a picture", [](Pc& pc) {
-                       Show(pc).run();
-                       platform::dos::terminate_with_return_code(pc, 0);
-                   }}};
-    return p;
+    // The PSP's page, then the file's 127 records, then the stack.
+    return one_routine_program(SHOW_NAME, 0x440, 0x420, "show a picture", [](Pc& pc) {
+        Show(pc).run();
+        dos::terminate_with_return_code(pc, 0);
+    });
 }
 
 }  // namespace dos_programs

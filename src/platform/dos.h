@@ -103,8 +103,8 @@ std::uint8_t rename_file(Pc& pc, FarPtr block);       // 0x17: 0 renamed, 0xFF n
 namespace exec_block {
 inline constexpr std::uint16_t ENVIRONMENT = 0x00;   // word: the segment of its environment; 0 a copy of ours
 inline constexpr std::uint16_t COMMAND_TAIL = 0x02;  // far address: length, characters, CR
-inline constexpr std::uint16_t FIRST_FCB = 0x06;     // far address: copied to its PSP at 0x5C
-inline constexpr std::uint16_t SECOND_FCB = 0x0A;    // far address: copied to its PSP at 0x6C
+inline constexpr std::uint16_t FIRST_FCB = 0x06;     // far address: a control block for its PSP at 0x5C
+inline constexpr std::uint16_t SECOND_FCB = 0x0A;    // far address: one for its PSP at 0x6C
 inline constexpr std::uint16_t BYTES = 0x0E;
 }  // namespace exec_block
 inline constexpr std::uint16_t EXEC_FILE_NOT_FOUND = 2;
