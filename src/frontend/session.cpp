@@ -6,9 +6,9 @@
 #include "control/continuation.h"
 #include "control/memory_layout.h"
 #include "control/way_of_running.h"
+#include "dos_programs/dos_programs.h"
 #include "frontend/game_port_calibration.h"
 #include "machine/display/cga_renderer.h"
-#include "dos_programs/dos_programs.h"
 #include "machine/display/snapshots.h"
 
 namespace frontend {
