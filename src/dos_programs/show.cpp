@@ -5,12 +5,14 @@
 
 #include "dos_programs/console.h"
 #include "dos_programs/dos_programs.h"
+#include "formats/file_bytes.h"
 #include "platform/bios_keyboard.h"
 #include "platform/bios_video.h"
 #include "platform/cga.h"
 #include "platform/cpu.h"
 #include "platform/dos.h"
 #include "platform/memory.h"
+#include "state/editor_state.h"
 
 namespace dos_programs {
 
@@ -25,11 +27,12 @@ inline constexpr std::uint16_t FCB = 0x100;
 inline constexpr std::uint16_t PICTURE = 0x200;  // the file as read, record by record
 }  // namespace place
 
-constexpr std::uint16_t HEADER_BYTES = 7;
-constexpr std::uint16_t IMAGE_BYTES = 16'192;
-constexpr std::uint16_t BACKGROUND_AT = 0x1F40;
-constexpr std::uint16_t PALETTE_AT = 0x1F41;
-constexpr std::uint8_t PALETTE_TWO_COLOURS = 2;
+// A picture file's layout, the program's own.
+constexpr std::uint16_t HEADER_BYTES = chroma::bsave::HEADER_BYTES;
+constexpr std::uint16_t IMAGE_BYTES = chroma::bsave::LENGTH;
+constexpr std::uint16_t BACKGROUND_AT = chroma::bsave::BACKGROUND_IN_IMAGE;
+constexpr std::uint16_t PALETTE_AT = chroma::bsave::PALETTE_IN_IMAGE;
+constexpr std::uint8_t PALETTE_TWO_COLOURS = chroma::PALETTE_TWO_COLOUR;
 // The drive, the name and the extension of a control block.
 constexpr std::uint16_t NAMED_BYTES = fcb_field::EXTENSION + fcb_field::EXTENSION_LENGTH;
 

@@ -65,9 +65,9 @@ TEST(LayerTable, EveryLayerOfTheProgramUsesOnlyLayersBelowIt) {
 }
 
 // The layers that stand beside the program's own order, and all they may see:
-// the file layouts only the plain data, the virtual DOS's programs only the
-// platform, as the program reaches the PC; and the machine, which knows no
-// program, nothing.
+// the file layouts only the plain data, the virtual DOS's programs the
+// platform (as the program reaches the PC) and the layouts of the picture
+// file SHOW shows; and the machine, which knows no program, nothing.
 struct LayerRow {
     const char* layer;
     std::set<std::string> uses;
@@ -75,7 +75,7 @@ struct LayerRow {
 const auto LAYER_ROWS = std::to_array<LayerRow>({
     {"machine", {}},
     {"formats", {"state"}},
-    {"dos_programs", {"platform"}},
+    {"dos_programs", {"platform", "state", "formats"}},
     {"convert", {"machine", "state", "formats"}},
 });
 
