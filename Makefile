@@ -8,7 +8,7 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CHROMA_WERROR ?= OFF
 MAKEFLAGS += --no-print-directory
 
-.PHONY: all deps build run test test-sanitize monkey bench pictures install fuzz fuzz-build fuzz-short clean web web-serve web-test
+.PHONY: all deps build run test test-sanitize monkey bench pictures install deb fuzz fuzz-build fuzz-short clean web web-serve web-test
 
 all: build
 
@@ -63,6 +63,14 @@ PREFIX ?= /usr/local
 install: build
 	@DESTDIR="$(if $(DESTDIR),$(abspath $(DESTDIR)))" cmake --install $(BUILD_DIR) --prefix "$(PREFIX)"
 
+# The Debian package (debian/): chromatoscribe_VERSION_ARCH.deb in DEB_DIR, built
+# from a copy of the source tree there with the package's own tests, then
+# checked by lintian (tools/build-deb). DEB_BUILD_OPTIONS=nocheck skips the tests.
+DEB_DIR ?= build-deb
+deb:
+	@./tools/install-deps deb
+	@./tools/build-deb $(DEB_DIR)
+
 # The fuzz targets of fuzz/, built by clang with libFuzzer, AddressSanitizer and
 # UndefinedBehaviorSanitizer; the loaders' seeds are saved by the program itself.
 # `make fuzz` runs each for FUZZ_RUNS executions; `make fuzz-short` (part of
@@ -98,7 +106,7 @@ pictures: build
 	@./tools/make-pictures $(BUILD_DIR)/chromatoscribe doc/screens
 
 clean:
-	rm -rf $(BUILD_DIR) $(SANITIZE_DIR) $(WEB_DIR) $(FUZZ_DIR)
+	rm -rf $(BUILD_DIR) $(SANITIZE_DIR) $(WEB_DIR) $(FUZZ_DIR) $(DEB_DIR)
 
 # The program on a web page (src/frontend/web/): built with Debian's
 # emscripten into build-web/, then open build-web/index.html through a local

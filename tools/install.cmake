@@ -6,7 +6,12 @@
 #   share/icons/hicolor/{scalable,48x48,256x256}/apps/  the icon, drawn from desktop/icon.txt
 #   share/mime/packages/chromatoscribe.xml              the picture files' MIME type
 #   share/thumbnailers/chromatoscribe.thumbnailer       pictures shown as pictures by a file manager
+#   share/metainfo/org.chromatoscribe.Chromatoscribe.metainfo.xml   what a software centre shows
 include(GNUInstallDirs)
+
+# The AppStream metadata, its <release> filled in from the project's version.
+set(METAINFO_NAME org.chromatoscribe.Chromatoscribe.metainfo.xml)
+configure_file(${CMAKE_SOURCE_DIR}/desktop/${METAINFO_NAME}.in ${CMAKE_BINARY_DIR}/desktop/${METAINFO_NAME} @ONLY)
 
 # The icon, drawn at build time from its grid of the adapter's colours.
 add_executable(draw-icon ${CMAKE_SOURCE_DIR}/tools/draw-icon.cpp)
@@ -50,6 +55,7 @@ function(chromatoscribe_install_rules)
   endforeach()
   install(FILES ${CMAKE_SOURCE_DIR}/desktop/chromatoscribe.xml DESTINATION ${data}/mime/packages)
   install(FILES ${CMAKE_SOURCE_DIR}/desktop/chromatoscribe.thumbnailer DESTINATION ${data}/thumbnailers)
+  install(FILES ${CMAKE_BINARY_DIR}/desktop/${METAINFO_NAME} DESTINATION ${data}/metainfo)
 
   # Installed straight into a system, without the DESTDIR a package is staged in, the
   # MIME database learns of the picture type at once; a package leaves that to

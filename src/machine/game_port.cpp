@@ -11,9 +11,28 @@ void GamePort::set_axis(int axis, std::optional<std::uint16_t> count) {
     counts_[axis] = count;
 }
 
+// Only a button going down latches: a frontend that tells the port a held
+// button's state again and again gives it no second press.
 void GamePort::set_button(int button, bool pressed) {
-    auto bit = static_cast<std::uint8_t>(0x10 << button);
-    buttons_released_ = static_cast<std::uint8_t>(pressed ? (buttons_released_ & ~bit) : (buttons_released_ | bit));
+    const std::uint8_t bit = button_bit(button);
+    if (pressed) {
+        if (!(held_ & bit)) latched_ |= bit;
+        held_ |= bit;
+        return;
+    }
+    held_ = static_cast<std::uint8_t>(held_ & ~bit);
+    if (latched_ & bit) let_go_unstamped_ |= bit;
+}
+
+// The buttons let go since the last call are stamped with this call's time,
+// the time they were delivered at: a frontend sets them without a clock.
+void GamePort::advance(Ticks now) {
+    for (int b = 0; b < BUTTONS; ++b) {
+        const std::uint8_t bit = button_bit(b);
+        if (let_go_unstamped_ & bit) forget_at_[b] = now + UNSEEN_CLICK_KEPT;
+        else if ((latched_ & bit) && !(held_ & bit) && now >= forget_at_[b]) latched_ = static_cast<std::uint8_t>(latched_ & ~bit);
+    }
+    let_go_unstamped_ = 0;
 }
 
 void GamePort::write() {
@@ -24,7 +43,9 @@ void GamePort::write() {
 }
 
 std::uint8_t GamePort::read() {
-    std::uint8_t value = buttons_released_;
+    auto value = static_cast<std::uint8_t>(BUTTON_BITS & ~pressed());
+    latched_ = 0;  // this read has reported every press
+    let_go_unstamped_ = 0;
     for (int a = 0; a < AXES; ++a) {
         if (!running_[a]) continue;
         if (!counts_[a]) {
@@ -43,24 +64,32 @@ std::uint8_t GamePort::read() {
 
 // An axis that is running reads 1 for its remaining count and 0 at the read
 // after, and then stops; an open axis reads 1 for ever, and so does a button
-// that is not pressed.
+// that is not pressed. A click only latched reads pressed at the first read
+// and released after it.
 std::optional<std::uint32_t> GamePort::reads_until_clear(std::uint8_t mask, std::uint32_t limit) {
-    bool never = (buttons_released_ & mask) != 0;
+    const auto buttons = static_cast<std::uint8_t>(mask & BUTTON_BITS);
+    const auto only_latched = static_cast<std::uint8_t>(buttons & latched_ & ~held_);
+    bool never = (buttons & ~pressed()) != 0;
     std::uint32_t needed = 1;
     for (int a = 0; a < AXES; ++a) {
         if (!(mask & (1 << a)) || !running_[a]) continue;
         if (!counts_[a]) never = true;
         else needed = std::max(needed, remaining_[a] + 1);
     }
+    if (only_latched && needed > 1) never = true;
+    if (limit > 0) {
+        latched_ = static_cast<std::uint8_t>(latched_ & ~buttons);
+        let_go_unstamped_ = static_cast<std::uint8_t>(let_go_unstamped_ & ~buttons);
+    }
     if (never || needed > limit) {
-        advance(limit);
+        advance_reads(limit);
         return std::nullopt;
     }
-    advance(needed);
+    advance_reads(needed);
     return needed;
 }
 
-void GamePort::advance(std::uint32_t reads) {
+void GamePort::advance_reads(std::uint32_t reads) {
     for (int a = 0; a < AXES; ++a) {
         if (!running_[a] || !counts_[a]) continue;
         if (reads > remaining_[a]) {

@@ -129,6 +129,7 @@ void Machine::advance_devices(Ticks now) {
         next_timer_tick_ += (missed + 1) * TICKS_PER_TIMER_INTERRUPT;
     }
     keyboard_.advance(now);
+    game_port_.advance(now);
     if (keyboard_controller_.accepting() && keyboard_.has_output()) {
         KeyNumber number = keyboard_.next_output_number();
         keyboard_controller_.latch(keyboard_.take_output(), number);

@@ -142,19 +142,20 @@ TEST(ChromaCli, DirectionKeysMoveTheCrossHairSpeedPlusOnePointsAPass) {
 }
 
 TEST(ChromaCli, ResidentBannerAtThePromptThatComesBack) {
-    // The prompt shows CHROMA/b as if it had been typed, CHROMA its banner,
-    // and the prompt waits again below it.
+    // The prompt greets, shows CHROMA/b as if it had been typed, CHROMA its
+    // banner, and the prompt waits again below it.
     ASSERT_EQ(run("--headless --dump-text t.txt /b"), 0);
     auto lines = lines_of("t.txt");
     ASSERT_EQ(lines.size(), 25u);
     for (const std::string& l : lines) EXPECT_EQ(l.size(), 80u);
-    EXPECT_EQ(trimmed(lines[0]), "A>CHROMA/b");
-    EXPECT_EQ(trimmed(lines[1]), "     The Chromatoscribe (tm)");
-    EXPECT_EQ(trimmed(lines[2]), "     System Enhancement Mode");
-    EXPECT_EQ(trimmed(lines[5]), "Instructions :");
-    EXPECT_EQ(trimmed(lines[10]), "again.");
-    EXPECT_EQ(trimmed(lines[11]), "");
-    EXPECT_EQ(trimmed(lines[12]), "A>");
+    EXPECT_EQ(trimmed(lines[0]), "Type HELP for the commands.");
+    EXPECT_EQ(trimmed(lines[1]), "A>CHROMA/b");
+    EXPECT_EQ(trimmed(lines[2]), "     The Chromatoscribe (tm)");
+    EXPECT_EQ(trimmed(lines[3]), "     System Enhancement Mode");
+    EXPECT_EQ(trimmed(lines[6]), "Instructions :");
+    EXPECT_EQ(trimmed(lines[11]), "again.");
+    EXPECT_EQ(trimmed(lines[12]), "");
+    EXPECT_EQ(trimmed(lines[13]), "A>");
 }
 
 TEST(ChromaCli, BadScriptLinesAndOptionsAreRefusedWithStatusTwo) {
@@ -303,6 +304,21 @@ TEST(ChromaCli, BoxesWithRepeatShareTheirFirstCorner) {
     for (auto p : cross_hair_points(160, 100)) expected[p] = 3 - expected[p];
     std::erase_if(expected, [](const auto& entry) { return entry.second == 0; });
     EXPECT_EQ(set_points_of(vram), expected);
+}
+
+// A click of 10 ms, far shorter than a pass, and a button down and up at the
+// same moment each set a corner of a box drawn with the pad: column c is the
+// count 33 + 2c, row r is 33 + 2r.
+TEST(ChromaCli, ShortClicksOfThePadsButtonSetTheCornersOfABox) {
+    std::ofstream(scratch_folder() / "click.script") << "wait 4s\ntype +\nwait 100ms\ntype b\nwait 100ms\n"
+                                                     << "pad 233 133\nwait 100ms\nbutton down\nwait 10ms\nbutton up\n"
+                                                     << "wait 200ms\npad 313 193\nwait 100ms\nbutton down\nbutton up\n"
+                                                     << "wait 200ms\npad off\nwait 100ms\n";
+    ASSERT_EQ(run("--headless --device pad --script click.script --dump-vram click.bin"), 0);
+    EXPECT_EQ(set_points_of(bytes_of("click.bin")),
+              with_cursor(joined({horizontal(100, 140, 50), horizontal(100, 140, 80), vertical(100, 51, 79),
+                                  vertical(140, 51, 79)}),
+                          140, 80));
 }
 
 // The points the circle walk gives about (cx, cy) through (px, py), drawn on
@@ -727,6 +743,55 @@ TEST(ChromaCli, APictureShownAtThePromptIsEditedOverAndTheEscAtShowGivesThePromp
         expected[p] = 1;
     EXPECT_EQ(set_points_of(bytes_in(folder, "shown.bin")), expected);
     EXPECT_EQ(lines_in(folder, "t.txt")[0], "A>");
+}
+
+namespace {
+
+// A command line at the prompt, typed in pieces the BIOS's key buffer holds, then Enter.
+std::string prompt_line(std::initializer_list<std::string> pieces) {
+    std::string script;
+    for (const std::string& piece : pieces) script += "type " + piece + "\nwait 100ms\n";
+    return script + "key Enter\nwait 200ms\n";
+}
+
+}  // namespace
+
+// Drive A is the folder "a": HELP lists the commands; DEL and REN change its
+// files, and a name reaching into the folder above it changes nothing there.
+TEST(ChromaCli, HelpDelAndRenAtThePromptKeepToTheDrivesFolder) {
+    testing_support::TestFolder folder;
+    std::filesystem::create_directories(folder.path() / "a");
+    for (const char* name : {"ONE.TXT", "TWO.BSV", "PIC.BSV"}) std::ofstream(folder.path() / "a" / name) << name;
+    std::ofstream(folder.path() / "OUTSIDE.TXT") << "outside";
+    std::ofstream(folder.path() / "s.script")
+        << "wait 200ms\n" << prompt_line({"cls"}) << prompt_line({"help"}) << "dump-text help.txt\n"
+        << prompt_line({"cls"}) << prompt_line({"del ..\\", "outside.txt"}) << prompt_line({"ren ..\\", "outside.txt", " x.txt"})
+        << prompt_line({"ren two.bsv", " PIC.BSV"}) << prompt_line({"ren one.txt", " uno.txt"})
+        << prompt_line({"del *.bsv"}) << prompt_line({"dir"});
+    ASSERT_EQ(run_in(folder, "--drive A=a --headless --script s.script --dump-text t.txt /b"), 0);
+
+    const auto help = lines_in(folder, "help.txt");
+    ASSERT_GE(help.size(), 13u);
+    EXPECT_EQ(help[0], "A>help");
+    EXPECT_EQ(help[1], "DIR              lists the files of the current drive");
+    EXPECT_EQ(help[11], "Ctrl+Alt+=       the hot key of a resident program; so is Ctrl+Alt+keypad Plus");
+    EXPECT_EQ(help[12], "A>");
+
+    const auto text = lines_in(folder, "t.txt");
+    const std::vector<std::string> expected{
+        "A>del ..\\outside.txt", "File not found",
+        "A>ren ..\\outside.txt x.txt", "Duplicate file name or File not found",
+        "A>ren two.bsv PIC.BSV", "Duplicate file name or File not found",
+        "A>ren one.txt uno.txt",
+        "A>del *.bsv",
+        "A>dir", "UNO      TXT", "    1 File(s)",
+        "A>"};
+    ASSERT_GE(text.size(), expected.size());
+    EXPECT_EQ(std::vector<std::string>(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(expected.size())), expected);
+    std::vector<std::string> files;
+    for (const auto& entry : std::filesystem::directory_iterator(folder.path() / "a")) files.push_back(entry.path().filename().string());
+    EXPECT_EQ(files, std::vector<std::string>{"UNO.TXT"});
+    EXPECT_EQ(lines_in(folder, "OUTSIDE.TXT"), std::vector<std::string>{"outside"});
 }
 
 TEST(ChromaCli, PointsDrawnOverDemoStayWhileItsColumnsGoOnFromTheFrameItWasAt) {

@@ -258,6 +258,71 @@ TEST_F(PointingDeviceTest, TheStickAndTheButtonTogether) {
     EXPECT_EQ(state().point_confirmed, FLAG_ON);
 }
 
+// A click over before the reading looks at the button: the port has latched
+// it, so the reading sees it pressed, and its debounce then finds it released.
+TEST_F(PointingDeviceTest, AClickShorterThanAReadingConfirmsOnePointInEveryMode) {
+    struct Case {
+        const char* name;
+        std::uint8_t mode;
+        std::uint8_t confirmed, active;
+    };
+    const Case cases[] = {
+        {"Dot", MODE_DOT, FLAG_ON, FLAG_OFF},
+        {"Box", MODE_BOX, FLAG_ON, FLAG_ON},
+        {"Select", MODE_SELECT, FLAG_ON, FLAG_ON},
+        {"Text", MODE_TEXT, FLAG_ON, FLAG_OFF},  // the poll then ignores it
+    };
+    set_counts(150, 100);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        state().current_mode = c.mode;
+        press(true);
+        press(false);
+        const Ticks before = now();
+
+        read(joystick());
+
+        EXPECT_EQ(state().point_confirmed, c.confirmed);
+        EXPECT_EQ(state().device_active, c.active);
+        EXPECT_LT(now() - before, ticks_from_milliseconds(20)) << "the debounce finds it released at once";
+        read(joystick());
+        EXPECT_EQ(state().point_confirmed, FLAG_OFF) << "one reading took the click";
+    }
+}
+
+// The click comes while the axes are timed (in the second settling pause):
+// the same reading's button read sees it.
+TEST_F(PointingDeviceTest, AClickDuringTheAxisTimingIsSeenByTheSameReading) {
+    state().current_mode = MODE_LINE;
+    set_counts(150, 100);
+    program.host().after_ms(6, [](machine::Machine& m) {
+        m.game_port().set_button(0, true);
+        m.game_port().set_button(0, false);
+    });
+    read(joystick());
+    EXPECT_EQ(state().point_confirmed, FLAG_ON);
+    EXPECT_EQ(state().device_active, FLAG_ON);
+}
+
+// Let go during the debounce and pressed and let go again before its next
+// read: the debounce sees the second press and waits on; one point in all.
+TEST_F(PointingDeviceTest, AClickInTheMiddleOfTheDebounceMakesItOneLongPress) {
+    state().current_mode = MODE_LINE;
+    set_counts(150, 100);
+    press(true);
+    program.host().after_ms(100, [](machine::Machine& m) {
+        m.game_port().set_button(0, false);
+        m.game_port().set_button(0, true);
+        m.game_port().set_button(0, false);
+    });
+    const Ticks released_at = now() + ticks_from_milliseconds(100);
+    read(joystick());
+    EXPECT_EQ(state().point_confirmed, FLAG_ON);
+    EXPECT_GE(now(), released_at);
+    read(joystick());
+    EXPECT_EQ(state().point_confirmed, FLAG_OFF);
+}
+
 // --- the pad ---
 
 struct PadCase {

@@ -1,7 +1,8 @@
 // The installation as a packager stages it (DESTDIR, prefix /usr) and as a
 // desktop reads it: every file in its place, the manual pages rendered by man,
 // the desktop entry accepted by desktop-file-validate, picture files known by
-// the shared MIME database, and the thumbnailer's command.
+// the shared MIME database, the thumbnailer's command, and the AppStream
+// metadata accepted by appstreamcli; and the Debian package's version.
 
 #include <gtest/gtest.h>
 
@@ -124,6 +125,7 @@ TEST_F(Installation, PutsEveryFileInItsPlaceAndNothingElse) {
         "usr/share/icons/hicolor/256x256/apps/chromatoscribe.png",
         "usr/share/mime/packages/chromatoscribe.xml",
         "usr/share/thumbnailers/chromatoscribe.thumbnailer",
+        "usr/share/metainfo/org.chromatoscribe.Chromatoscribe.metainfo.xml",
     };
     if (CONVERTER_BUILT) expected.insert("usr/bin/chromatoscribe-convert");
     for (const std::string& page : manual_pages()) expected.insert("usr/share/man/man1/" + page);
@@ -281,6 +283,37 @@ TEST_F(Installation, TheThumbnailersCommandMakesAPictureIntoAPngNoLargerThanAske
     EXPECT_GT(width, 0);
     EXPECT_GT(height, 0);
     EXPECT_LE(std::max(width, height), 128);
+}
+
+TEST_F(Installation, TheAppStreamMetadataNamesTheReleaseTheEntryAndThePictureType) {
+    const fs::path file = share() / "metainfo/org.chromatoscribe.Chromatoscribe.metainfo.xml";
+    const std::string xml = text_of(file);
+    for (const std::string& element : std::vector<std::string>{
+             "<component type=\"desktop-application\">",
+             "<id>org.chromatoscribe.Chromatoscribe</id>",
+             "<metadata_license>CC0-1.0</metadata_license>",
+             "<project_license>MIT</project_license>",
+             "<launchable type=\"desktop-id\">chromatoscribe.desktop</launchable>",
+             "<binary>chromatoscribe</binary>",
+             "<mediatype>" + picture_type() + "</mediatype>",
+             "<release version=\"" CHROMA_VERSION "\" date=\"",
+         })
+        EXPECT_NE(xml.find(element), std::string::npos) << element;
+    EXPECT_TRUE(fs::exists(share() / "applications/chromatoscribe.desktop")) << "the launchable is installed";
+    // The project has no public address yet: no web page, no screenshot.
+    EXPECT_EQ(xml.find("<url"), std::string::npos);
+    EXPECT_EQ(xml.find("<screenshot"), std::string::npos);
+    if (!installed("appstreamcli")) GTEST_SKIP() << "appstream is not installed";
+    const Outcome check = run("appstreamcli validate --no-net " + file.string(), scratch());
+    EXPECT_EQ(check.status, 0) << check.out << check.err;
+}
+
+// The Debian package (debian/) is made with the version the programs tell.
+TEST(DebianPackage, TheChangelogsLatestEntryIsTheProgramsVersion) {
+    std::smatch found;
+    const std::string changelog = text_of(fs::path(CHROMA_SOURCE_DIR) / "debian/changelog");
+    ASSERT_TRUE(std::regex_search(changelog, found, std::regex("^chromatoscribe \\(([^)]+)\\) ")));
+    EXPECT_EQ(found[1].str(), CHROMA_VERSION);
 }
 
 }  // namespace

@@ -147,6 +147,152 @@ TEST(GamePort, ButtonsReadZeroWhilePressed) {
     }
 }
 
+// --- a button's press, latched until a read reports it ---
+
+constexpr std::uint8_t BUTTON_0 = 0x10;
+
+bool reads_pressed(GamePort& port, std::uint8_t bit = BUTTON_0) { return (port.read() & bit) == 0; }
+
+// What the button reads at each of three reads after the changes given, all
+// made before the first of them.
+TEST(GamePortButtons, APressReadsPressedUntilOneReadHasSeenIt) {
+    struct Case {
+        const char* name;
+        std::vector<bool> changes;       // set_button(0, ...) in turn
+        std::vector<bool> reads;         // pressed at each read
+    };
+    const Case cases[] = {
+        {"untouched", {}, {false, false, false}},
+        {"held", {true}, {true, true, true}},
+        {"pressed and let go", {true, false}, {true, false, false}},
+        {"two clicks between two reads are one", {true, false, true, false}, {true, false, false}},
+        {"let go and pressed again: held", {true, false, true}, {true, true, true}},
+        {"held, told again and again", {true, true, true}, {true, true, true}},
+        {"let go without a press", {false}, {false, false, false}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GamePort port;
+        for (bool pressed : c.changes) port.set_button(0, pressed);
+        std::vector<bool> seen;
+        for (int i = 0; i < 3; ++i) seen.push_back(reads_pressed(port));
+        EXPECT_EQ(seen, c.reads);
+    }
+}
+
+TEST(GamePortButtons, AButtonHeldThroughAReadIsNotPressedAgainWhenLetGo) {
+    GamePort port;
+    port.set_button(0, true);
+    EXPECT_TRUE(reads_pressed(port));
+    port.set_button(0, true);  // a frontend telling the held state again
+    EXPECT_TRUE(reads_pressed(port));
+    port.set_button(0, false);
+    EXPECT_FALSE(reads_pressed(port)) << "the read while held took the press";
+
+    // Let go, pressed again and let go before the next read: a second click.
+    port.set_button(0, true);
+    EXPECT_TRUE(reads_pressed(port));
+    port.set_button(0, false);
+    port.set_button(0, true);
+    port.set_button(0, false);
+    EXPECT_TRUE(reads_pressed(port));
+    EXPECT_FALSE(reads_pressed(port));
+}
+
+TEST(GamePortButtons, EachButtonLatchesOnItsOwn) {
+    GamePort port;
+    port.set_button(1, true);
+    port.set_button(1, false);
+    port.set_button(3, true);
+    EXPECT_EQ(port.read() & 0xF0, 0x50) << "button 1 latched, button 3 held";
+    EXPECT_EQ(port.read() & 0xF0, 0x70);
+}
+
+// The axis loop looks only at its axis bits and leaves a latched click for
+// the read that looks at the buttons; a loop on a button bit takes it.
+TEST(GamePortButtons, TheAxisLoopLeavesAClickForTheButtonRead) {
+    GamePort port;
+    port.set_axis(0, 20);
+    port.set_button(0, true);
+    port.set_button(0, false);
+    port.write();
+    EXPECT_EQ(port.reads_until_clear(AXIS_X, NO_LIMIT), 21u);
+    EXPECT_EQ(port.reads_until_clear(AXIS_X, NO_LIMIT), 1u);
+    EXPECT_TRUE(reads_pressed(port));
+    EXPECT_FALSE(reads_pressed(port));
+
+    port.set_button(0, true);
+    port.set_button(0, false);
+    EXPECT_EQ(port.reads_until_clear(BUTTON_0, NO_LIMIT), 1u) << "the click is down at the loop's first read";
+    EXPECT_FALSE(reads_pressed(port));
+    EXPECT_EQ(port.reads_until_clear(BUTTON_0, 0xFFFF), std::nullopt);
+}
+
+// A loop that needs more reads than the first for its axis finds a click
+// that was only latched released after that first read: it never ends.
+TEST(GamePortButtons, LoopsOverAClickAgreeWithReadingThePortReadByRead) {
+    struct Case {
+        const char* name;
+        bool held;
+        std::uint8_t mask;
+    };
+    const Case cases[] = {
+        {"click and an axis that times out at once", false, BUTTON_0 | AXIS_X},
+        {"click and an axis still running", false, BUTTON_0 | AXIS_Y},
+        {"held and an axis still running", true, BUTTON_0 | AXIS_Y},
+        {"click alone", false, BUTTON_0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GamePort whole, by_read;
+        for (GamePort* port : {&whole, &by_read}) {
+            port->set_axis(0, 0);
+            port->set_axis(1, 6);
+            port->write();
+            port->set_button(0, true);
+            if (!c.held) port->set_button(0, false);
+        }
+        EXPECT_EQ(whole.reads_until_clear(c.mask, 100), read_one_by_one(by_read, c.mask, 100));
+        for (int i = 0; i < 3; ++i) EXPECT_EQ(whole.read(), by_read.read());
+    }
+}
+
+TEST(GamePortButtons, AClickNoReadTakesIsForgottenHalfASecondAfterItWasLetGo) {
+    using machine::ticks_from_milliseconds;
+    struct Case {
+        const char* name;
+        std::int64_t read_after_ms;  // from the release
+        bool pressed;
+    };
+    const Case cases[] = {{"at once", 0, true}, {"before the time", 499, true}, {"at the time", 500, false}, {"later", 9000, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GamePort port;
+        port.advance(ticks_from_milliseconds(1000));
+        port.set_button(0, true);
+        port.set_button(0, false);
+        // The release is timed from the first advance after it, when it was
+        // delivered, however long before that the port last saw the time.
+        port.advance(ticks_from_milliseconds(30'000));
+        port.advance(ticks_from_milliseconds(30'000 + c.read_after_ms));
+        EXPECT_EQ(reads_pressed(port), c.pressed);
+    }
+}
+
+TEST(GamePortButtons, AHeldButtonIsNeverForgotten) {
+    GamePort port;
+    port.advance(0);
+    port.set_button(0, true);
+    port.advance(machine::ticks_from_milliseconds(60'000));
+    EXPECT_TRUE(reads_pressed(port));
+    port.set_button(0, false);
+    port.set_button(0, true);
+    port.advance(machine::ticks_from_milliseconds(120'000));
+    port.set_button(0, false);
+    port.advance(machine::ticks_from_milliseconds(120'400));
+    EXPECT_TRUE(reads_pressed(port)) << "the second press, let go 400 ms ago";
+}
+
 // --- the program's loop, counted in 16 bits ---
 
 TEST(GamePortLoop, TheCountIsBoundedAtSixteenBitsAndAnUnfinishedAxisGivesNone) {

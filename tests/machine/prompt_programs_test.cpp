@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -18,6 +19,15 @@
 namespace {
 
 using machine::FarAddr;
+
+// The prompt's first line, above its first "A>".
+const std::string GREETING = "Type HELP for the commands.";
+
+// The rows of a screen the prompt has not cleared since it started.
+std::vector<std::string> greeted(std::vector<std::string> rows) {
+    rows.insert(rows.begin(), GREETING);
+    return rows;
+}
 
 class PromptPrograms : public ::testing::Test {
 protected:
@@ -114,13 +124,14 @@ TEST_F(PromptPrograms, StartsInColourTextWithTheDriveLetter) {
     pc.machine().memory().write8(FarAddr{0xB800, 0}, 'Z');
     EXPECT_FALSE(run_prompt());
     EXPECT_EQ(pc.machine().memory().read8(FarAddr{0x40, 0x49}), 3) << "80 x 25 colour text";
-    EXPECT_EQ(rows(), (std::vector<std::string>{"A>"}));
+    EXPECT_EQ(rows(), greeted({"A>"}));
 }
 
 struct CommandCase {
     const char* name;
     std::vector<std::string> typed;
-    std::vector<std::string> screen;  // the text page's rows, blank rows at the end left out
+    std::vector<std::string> screen;  // the text page's rows below the greeting, blank rows at the end left out
+    bool greeting_cleared = false;    // the screen was cleared after the greeting
 };
 
 class PromptCommands : public PromptPrograms, public ::testing::WithParamInterface<CommandCase> {};
@@ -131,7 +142,7 @@ TEST_P(PromptCommands, ShowWhatTheyDo) {
     std::ofstream(folder.path() / "b" / "THREE.DAT") << "3";
     lines_at(100, GetParam().typed);
     EXPECT_FALSE(run_prompt());
-    EXPECT_EQ(rows(), GetParam().screen);
+    EXPECT_EQ(rows(), GetParam().greeting_cleared ? GetParam().screen : greeted(GetParam().screen));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -143,10 +154,140 @@ INSTANTIATE_TEST_SUITE_P(
         CommandCase{"DriveThatIsNotThere", {"q:"}, {"A>q:", "No such drive", "A>"}},
         CommandCase{"DirListsTheCurrentDrive", {"dir"}, {"A>dir", "ONE      TXT", "TWO      BSV", "    2 File(s)", "A>"}},
         CommandCase{"DirOnAnotherDrive", {"b:", "Dir"}, {"A>b:", "B>Dir", "THREE    DAT", "    1 File(s)", "B>"}},
-        CommandCase{"ClsClearsTheScreen", {"frob", "cls"}, {"A>"}},
+        CommandCase{"ClsClearsTheScreen", {"frob", "cls"}, {"A>"}, true},
         CommandCase{"MissingPicture", {"show nothing"}, {"A>show nothing", "File not found", "A>"}},
         CommandCase{"ShowWithoutAName", {"show"}, {"A>show", "File not found", "A>"}},
         CommandCase{"ShortPicture", {"SHOW two"}, {"A>SHOW two", "Not a whole picture file", "A>"}}),
+    [](const auto& test) { return std::string(test.param.name); });
+
+class HelpCommand : public PromptPrograms, public ::testing::WithParamInterface<std::string> {};
+
+TEST_P(HelpCommand, ListsTheCommandsALineEach) {
+    lines_at(100, {"cls", GetParam()});
+    EXPECT_FALSE(run_prompt());
+    EXPECT_EQ(rows(), (std::vector<std::string>{
+                          "A>" + GetParam(),
+                          "DIR              lists the files of the current drive",
+                          "DEL NAME         deletes the files NAME matches; ? and * are wildcards",
+                          "REN OLD NEW      renames the files OLD matches to NEW",
+                          "CLS              clears the screen",
+                          "EXIT             ends the prompt",
+                          "HELP or ?        lists these commands",
+                          "A:, B:, ...      makes that drive the current one",
+                          "SHOW NAME        shows the picture file NAME (.BSV when no extension is typed)",
+                          "DEMO             draws columns of colour across the screen until Esc",
+                          "NAME TAIL        runs the program NAME with the rest of the line for its tail",
+                          "Ctrl+Alt+=       the hot key of a resident program; so is Ctrl+Alt+keypad Plus",
+                          "A>",
+                      }));
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, HelpCommand, ::testing::Values("help", "?", "HeLp"),
+                         [](const auto& test) { return test.index == 1 ? std::string("QuestionMark") : test.param; });
+
+// DEL and REN on files of drive A (the test's folder) and drive B (its
+// folder "b"), as the host's folders hold them afterwards.
+struct FileCommandCase {
+    const char* name;
+    std::vector<std::string> a_files, b_files;  // host names, before
+    std::vector<std::string> typed;
+    std::vector<std::string> screen;            // below the greeting
+    std::vector<std::string> a_after, b_after;  // host names, sorted
+    bool write_protected = false;               // drive A
+};
+
+class FileCommands : public PromptPrograms, public ::testing::WithParamInterface<FileCommandCase> {
+protected:
+    static std::vector<std::string> files_in(const std::filesystem::path& folder) {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(folder))
+            if (entry.is_regular_file()) names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+};
+
+TEST_P(FileCommands, ChangeOnlyWhatTheNamesMatch) {
+    const FileCommandCase& c = GetParam();
+    for (const std::string& name : c.a_files) std::ofstream(folder.path() / name) << name;
+    for (const std::string& name : c.b_files) std::ofstream(folder.path() / "b" / name) << name;
+    if (c.write_protected) {
+        machine::DiskFaults faults;
+        faults.write_protected[0] = true;
+        pc.dos().set_disk_faults(faults);
+    }
+    lines_at(100, c.typed);
+    EXPECT_FALSE(run_prompt());
+    EXPECT_EQ(rows(), greeted(c.screen));
+    EXPECT_EQ(files_in(folder.path()), c.a_after);
+    EXPECT_EQ(files_in(folder.path() / "b"), c.b_after);
+    for (const std::string& name : c.a_after) {
+        std::ifstream in(folder.path() / name);
+        std::string content;
+        std::getline(in, content);
+        EXPECT_TRUE(std::find(c.a_files.begin(), c.a_files.end(), content) != c.a_files.end())
+            << name << " holds " << content << ", no file's bytes";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    DelAndRen, FileCommands,
+    ::testing::Values(
+        FileCommandCase{"DelOneFile", {"ONE.TXT", "TWO.BSV"}, {}, {"del one.txt"}, {"A>del one.txt", "A>"}, {"TWO.BSV"}, {}},
+        FileCommandCase{"DelAcrossCase", {"pic.bsv", "Keep.bsv"}, {}, {"DEL Pic.Bsv"}, {"A>DEL Pic.Bsv", "A>"}, {"Keep.bsv"}, {}},
+        FileCommandCase{"DelQuestionMarks",
+                        {"A1.BSV", "A2.BSV", "AB1.BSV", "B1.BSV", "A1.TXT"}, {}, {"del a?.bsv"}, {"A>del a?.bsv", "A>"},
+                        {"A1.TXT", "AB1.BSV", "B1.BSV"}, {}},
+        FileCommandCase{"DelStar", {"A1.BSV", "B1.BSV", "A1.TXT"}, {}, {"del *.bsv"}, {"A>del *.bsv", "A>"}, {"A1.TXT"}, {}},
+        FileCommandCase{"DelOnAnotherDrive", {"THREE.DAT"}, {"THREE.DAT", "FOUR.DAT"}, {"del b:three.dat"},
+                        {"A>del b:three.dat", "A>"}, {"THREE.DAT"}, {"FOUR.DAT"}},
+        FileCommandCase{"DelEveryFileAnsweredYes", {"A1.BSV", "B1.TXT"}, {"THREE.DAT"}, {"del *.*", "y"},
+                        {"A>del *.*", "Are you sure (Y/N)?y", "A>"}, {}, {"THREE.DAT"}},
+        FileCommandCase{"DelEveryFileAskedAgainThenNo", {"A1.BSV", "B1.TXT"}, {}, {"del ????????.???", "x", "", "N"},
+                        {"A>del ????????.???", "Are you sure (Y/N)?x", "Are you sure (Y/N)?", "Are you sure (Y/N)?N", "A>"},
+                        {"A1.BSV", "B1.TXT"}, {}},
+        FileCommandCase{"DelEveryFileOnAnotherDrive", {"A1.BSV"}, {"THREE.DAT"}, {"del b:*.*", "Y"},
+                        {"A>del b:*.*", "Are you sure (Y/N)?Y", "A>"}, {"A1.BSV"}, {}},
+        FileCommandCase{"DelMissingFile", {"ONE.TXT"}, {}, {"del two.txt"}, {"A>del two.txt", "File not found", "A>"},
+                        {"ONE.TXT"}, {}},
+        FileCommandCase{"DelParentFolder", {"ONE.TXT"}, {}, {"b:", "del ..\\one.txt", "del ..", "del ../one.txt"},
+                        {"A>b:", "B>del ..\\one.txt", "File not found", "B>del ..", "File not found", "B>del ../one.txt",
+                         "File not found", "B>"},
+                        {"ONE.TXT"}, {}},
+        // "b" is drive B's folder and a file of drive A.
+        FileCommandCase{"DelSubfolder", {"B"}, {"THREE.DAT"}, {"del b\\three.dat", "del \\b\\*.*"},
+                        {"A>del b\\three.dat", "File not found", "A>del \\b\\*.*", "File not found", "A>"}, {"B"},
+                        {"THREE.DAT"}},
+        FileCommandCase{"DelWithoutAName", {"ONE.TXT"}, {}, {"del", "del one.txt two.txt"},
+                        {"A>del", "Required parameter missing", "A>del one.txt two.txt", "Invalid number of parameters", "A>"},
+                        {"ONE.TXT"}, {}},
+        FileCommandCase{"DelOnADriveThatIsNotThere", {}, {}, {"del q:one.txt"},
+                        {"A>del q:one.txt", "Invalid drive specification", "A>"}, {}, {}},
+        FileCommandCase{"DelOnAWriteProtectedDisk", {"ONE.TXT"}, {}, {"del one.txt", "del two.txt"},
+                        {"A>del one.txt", "Access denied", "A>del two.txt", "File not found", "A>"}, {"ONE.TXT"}, {}, true},
+        FileCommandCase{"RenOneFile", {"ONE.TXT", "TWO.BSV"}, {}, {"ren one.txt uno.dat"}, {"A>ren one.txt uno.dat", "A>"},
+                        {"TWO.BSV", "UNO.DAT"}, {}},
+        FileCommandCase{"RenAcrossCase", {"one.txt"}, {}, {"REN One.Txt Uno.Txt"}, {"A>REN One.Txt Uno.Txt", "A>"},
+                        {"UNO.TXT"}, {}},
+        FileCommandCase{"RenWildcards", {"A1.TXT", "B1.TXT", "C1.BSV"}, {}, {"ren *.txt *.old", "ren ?1.bsv ?2"},
+                        {"A>ren *.txt *.old", "A>ren ?1.bsv ?2", "A>"}, {"A1.OLD", "B1.OLD", "C2"}, {}},
+        FileCommandCase{"RenOntoAnExistingName", {"ONE.TXT", "two.bsv"}, {}, {"ren one.txt TWO.BSV", "ren two.bsv TWO.BSV"},
+                        {"A>ren one.txt TWO.BSV", "Duplicate file name or File not found", "A>ren two.bsv TWO.BSV",
+                         "Duplicate file name or File not found", "A>"},
+                        {"ONE.TXT", "two.bsv"}, {}},
+        FileCommandCase{"RenMissingFile", {"ONE.TXT"}, {}, {"ren two.txt three.txt"},
+                        {"A>ren two.txt three.txt", "Duplicate file name or File not found", "A>"}, {"ONE.TXT"}, {}},
+        FileCommandCase{"RenAcrossFolders", {"ONE.TXT"}, {"THREE.DAT"},
+                        {"ren one.txt b\\one.txt", "ren b\\three.dat three.txt", "b:", "ren three.dat ..\\three.dat"},
+                        {"A>ren one.txt b\\one.txt", "Duplicate file name or File not found", "A>ren b\\three.dat three.txt",
+                         "Duplicate file name or File not found", "A>b:", "B>ren three.dat ..\\three.dat",
+                         "Duplicate file name or File not found", "B>"},
+                        {"ONE.TXT"}, {"THREE.DAT"}},
+        FileCommandCase{"RenWithOneName", {"ONE.TXT"}, {}, {"ren one.txt", "ren a b c"},
+                        {"A>ren one.txt", "Invalid number of parameters", "A>ren a b c", "Invalid number of parameters", "A>"},
+                        {"ONE.TXT"}, {}},
+        FileCommandCase{"RenOnAWriteProtectedDisk", {"ONE.TXT"}, {}, {"ren one.txt two.txt"},
+                        {"A>ren one.txt two.txt", "Duplicate file name or File not found", "A>"}, {"ONE.TXT"}, {}, true}),
     [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(PromptPrograms, ExitEndsThePrompt) {
@@ -163,7 +304,7 @@ TEST_F(PromptPrograms, TheFirstCommandComesFromTheTailAsIfTyped) {
             return false;
         }
     }());
-    EXPECT_EQ(rows(), (std::vector<std::string>{"A>frob", "Bad command or file name", "A>"}));
+    EXPECT_EQ(rows(), greeted({"A>frob", "Bad command or file name", "A>"}));
 }
 
 struct ShowCase {
@@ -225,7 +366,7 @@ TEST_F(PromptPrograms, AFileOneByteShortIsNotShown) {
     write_picture(folder.path() / "PIC.BSV", picture(1, 1), 7 + 16'191);
     lines_at(100, {"show pic"});
     EXPECT_FALSE(run_prompt());
-    EXPECT_EQ(rows(), (std::vector<std::string>{"A>show pic", "Not a whole picture file", "A>"}));
+    EXPECT_EQ(rows(), greeted({"A>show pic", "Not a whole picture file", "A>"}));
 }
 
 // DEMO draws frame n into column n mod 320 in colour 1 + (n / 320) mod 3, a

@@ -735,6 +735,36 @@ TEST_F(EditScreenWithPad, ThePenPutsTheCursorWhereItPointsAndALiftedPenLeavesItT
     run();
 }
 
+// A click far shorter than a pass (a pass and its game-port reading take
+// about 62 ms) still sets a corner: the game port holds the press until the
+// pass's reading has seen it. The second corner's press and release come at
+// the same moment.
+TEST_F(EditScreenWithPad, AShortClickInBoxModeSetsACorner) {
+    tap(0, scan::B);
+    on_machine(100, [](machine::Machine& m) { pen_at(m, 100, 50); });
+    on_machine(200, [](machine::Machine& m) { m.game_port().set_button(0, true); });
+    on_machine(210, [](machine::Machine& m) { m.game_port().set_button(0, false); });
+    at(400, [&] {
+        EXPECT_EQ(state().points_needed, 1);
+        EXPECT_EQ((Point{pen(PEN_NEWEST).x, pen(PEN_NEWEST).y}), (Point{100, 50}));
+    });
+    on_machine(500, [](machine::Machine& m) {
+        pen_at(m, 140, 80);
+    });
+    on_machine(633, [](machine::Machine& m) {
+        m.game_port().set_button(0, true);
+        m.game_port().set_button(0, false);
+    });
+    at(900, [&] {
+        EXPECT_EQ(state().points_needed, 2);
+        std::map<std::pair<int, int>, int> box;
+        for (int x = 100; x <= 140; ++x) box[{50, x}] = box[{80, x}] = 1;
+        for (int y = 50; y <= 80; ++y) box[{y, 100}] = box[{y, 140}] = 1;
+        expect_picture(box, {{140, 80}});
+    });
+    run();
+}
+
 // The pad puts the live pen anywhere at once: an outline is held where the
 // whole block stays on the picture, as the direction keys hold it.
 TEST_F(EditScreenWithPad, ThePenTakesABlockOutlineOnlyAsFarAsTheWholeBlockStaysOnThePicture) {

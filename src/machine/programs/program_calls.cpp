@@ -20,6 +20,19 @@ void print_line(Machine& m, std::string_view text) {
     print(m, "\r\n");
 }
 
+std::string read_line(Machine& m, FarAddr buffer, std::uint8_t size) {
+    m.memory().write8(buffer, size);
+    m.cpu().ds = buffer.segment;
+    m.cpu().dx = buffer.offset;
+    call(m, 0x21, 0x0A);
+    print(m, "\n");  // DOS ends the line with CR alone
+    std::string line;
+    const std::uint8_t length = m.memory().read8(FarAddr{buffer.segment, static_cast<std::uint16_t>(buffer.offset + 1)});
+    for (std::uint16_t i = 0; i < length; ++i)
+        line.push_back(static_cast<char>(m.memory().read8(FarAddr{buffer.segment, static_cast<std::uint16_t>(buffer.offset + 2 + i)})));
+    return line;
+}
+
 std::uint8_t cursor_column(Machine& m) {
     m.cpu().set_bh(0);
     return call(m, 0x10, 0x03).dl();

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "machine/machine.h"
@@ -17,6 +18,10 @@ Registers& call(Machine& m, std::uint8_t n, std::uint8_t function);
 // INT 21h function 02h, character by character.
 void print(Machine& m, std::string_view text);
 void print_line(Machine& m, std::string_view text);
+// INT 21h function 0Ah with the buffer at `buffer`, whose first byte it sets to
+// `size` (the line's characters and its CR): the line typed, without the CR,
+// and the cursor at the start of the next line.
+std::string read_line(Machine& m, FarAddr buffer, std::uint8_t size);
 // INT 10h function 03h: the cursor's column on page 0.
 std::uint8_t cursor_column(Machine& m);
 // INT 10h functions 00h and 0Fh.

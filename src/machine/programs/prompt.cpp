@@ -1,34 +1,88 @@
 // The command prompt: 80 x 25 colour text, the current drive's letter and ">",
-// a line read with DOS's buffered input, then the command it names. DIR, CLS,
-// EXIT and a drive letter with a colon are its own; any other name is run as
-// a program with the rest of the line, exactly as typed, for its command tail.
+// a line read with DOS's buffered input, then the command it names. Its own
+// commands are the table below and a drive letter with a colon; any other
+// name is run as a program with the rest of the line, exactly as typed, for
+// its command tail.
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <string>
+#include <string_view>
 
 #include "machine/programs/dos_programs.h"
 #include "machine/programs/program_calls.h"
+#include "machine/programs/prompt.h"
 
 namespace machine::programs {
 
 namespace {
 
-// Where the prompt keeps what it hands DOS, as offsets in its PSP's segment.
-namespace place {
-inline constexpr std::uint16_t LINE = 0x100;        // buffered input: size, count, the characters
-inline constexpr std::uint16_t FCB = 0x190;         // the directory search's pattern
-inline constexpr std::uint16_t DTA = 0x1C0;         // the entry a search finds
-inline constexpr std::uint16_t EXEC_BLOCK = 0x300;  // environment, tail, two file control blocks
-inline constexpr std::uint16_t EXEC_NAME = 0x310;   // ASCIIZ
-inline constexpr std::uint16_t EXEC_TAIL = 0x320;   // length, characters, CR
-}  // namespace place
+namespace place = prompt_place;
 
-constexpr std::uint8_t LINE_SIZE = 128;  // 127 characters and the closing CR
 constexpr std::uint16_t PSP_TAIL_LENGTH = 0x80;
 constexpr std::uint16_t PSP_FIRST_FCB = 0x5C;
 constexpr std::uint16_t PSP_SECOND_FCB = 0x6C;
 constexpr std::uint16_t PROGRAM_NOT_FOUND = 2;
+
+constexpr std::string_view GREETING = "Type HELP for the commands.";
+
+using CommandHandler = void (*)(Machine& m, std::uint16_t segment, std::string_view arguments);
+
+struct BuiltIn {
+    std::string_view name;
+    std::string_view usage;  // as HELP shows it; empty: HELP does not list it
+    std::string_view summary;
+    CommandHandler run;      // none: the command only ends the prompt
+    bool ends_prompt = false;
+};
+
+void help(Machine& m, std::uint16_t segment, std::string_view arguments);
+
+constexpr std::array<BuiltIn, 7> BUILT_INS{{
+    {"DIR", "DIR", "lists the files of the current drive",
+     [](Machine& m, std::uint16_t segment, std::string_view) { list_files(m, segment); }},
+    {"DEL", "DEL NAME", "deletes the files NAME matches; ? and * are wildcards", delete_files},
+    {"REN", "REN OLD NEW", "renames the files OLD matches to NEW", rename_files},
+    {"CLS", "CLS", "clears the screen", [](Machine& m, std::uint16_t, std::string_view) { set_video_mode(m, MODE_TEXT_80); }},
+    {"EXIT", "EXIT", "ends the prompt", nullptr, true},
+    {"HELP", "HELP or ?", "lists these commands", help},
+    {"?", "", "", help},
+}};
+
+// What HELP lists after the built-in commands: what else the prompt takes,
+// the programs that come with it, and the key a resident program answers to.
+struct HelpLine {
+    std::string_view usage, summary;
+};
+constexpr std::array<HelpLine, 5> MORE_HELP{{
+    {"A:, B:, ...", "makes that drive the current one"},
+    {"SHOW NAME", "shows the picture file NAME (.BSV when no extension is typed)"},
+    {"DEMO", "draws columns of colour across the screen until Esc"},
+    {"NAME TAIL", "runs the program NAME with the rest of the line for its tail"},
+    {"Ctrl+Alt+=", "the hot key of a resident program; so is Ctrl+Alt+keypad Plus"},
+}};
+
+// HELP's first column is this wide; a line stays short of the screen's 80
+// columns, so that it ends where the next begins.
+constexpr std::size_t USAGE_WIDTH = 17;
+constexpr std::size_t help_line_length(std::string_view usage, std::string_view summary) {
+    return std::max(USAGE_WIDTH, usage.size() + 1) + summary.size();
+}
+static_assert(std::ranges::all_of(BUILT_INS, [](const BuiltIn& c) { return help_line_length(c.usage, c.summary) < 80; }));
+static_assert(std::ranges::all_of(MORE_HELP, [](const HelpLine& l) { return help_line_length(l.usage, l.summary) < 80; }));
+
+void print_help_line(Machine& m, std::string_view usage, std::string_view summary) {
+    std::string line(usage);
+    line.resize(help_line_length(usage, {}), ' ');
+    print_line(m, line.append(summary));
+}
+
+void help(Machine& m, std::uint16_t, std::string_view) {
+    for (const BuiltIn& command : BUILT_INS)
+        if (!command.usage.empty()) print_help_line(m, command.usage, command.summary);
+    for (const HelpLine& line : MORE_HELP) print_help_line(m, line.usage, line.summary);
+}
 
 std::string upper_case(std::string s) {
     std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
@@ -43,6 +97,7 @@ public:
 
     void run() {
         set_video_mode(m_, MODE_TEXT_80);
+        print_line(m_, GREETING);
         std::string first = psp_text(PSP_TAIL_LENGTH);
         first.erase(0, first.find_first_not_of(" \t"));
         bool first_pending = !first.empty();
@@ -54,7 +109,7 @@ public:
                 line = first;
                 first_pending = false;
             } else {
-                line = read_line();
+                line = read_line(m_, FarAddr{psp_, place::LINE}, PROMPT_LINE_SIZE);
             }
             if (!run_command(line)) return;
         }
@@ -79,15 +134,6 @@ private:
         print(m_, std::string(1, static_cast<char>('A' + current_drive())) + ">");
     }
 
-    std::string read_line() {
-        set_byte(place::LINE, LINE_SIZE);
-        m_.cpu().ds = psp_;
-        m_.cpu().dx = place::LINE;
-        call(m_, 0x21, 0x0A);
-        print(m_, "\n");  // DOS ends the line with CR alone
-        return psp_text(place::LINE + 1);
-    }
-
     // False when the command ends the prompt.
     bool run_command(const std::string& line) {
         std::size_t start = 0;
@@ -98,12 +144,12 @@ private:
         std::string tail = line.substr(end);
         bool tail_blank = tail.find_first_not_of(" \t") == std::string::npos;
         if (name.empty()) return true;
-        if (name == "EXIT") return false;
-        if (name == "CLS") {
-            set_video_mode(m_, MODE_TEXT_80);
-        } else if (name == "DIR") {
-            list_directory();
-        } else if (name.size() == 2 && name[1] == ':' && std::isalpha(static_cast<unsigned char>(name[0])) && tail_blank) {
+        for (const BuiltIn& command : BUILT_INS) {
+            if (command.name != name) continue;
+            if (command.run) command.run(m_, psp_, tail);
+            return !command.ends_prompt;
+        }
+        if (name.size() == 2 && name[1] == ':' && std::isalpha(static_cast<unsigned char>(name[0])) && tail_blank) {
             change_drive(static_cast<std::uint8_t>(name[0] - 'A'));
         } else {
             run_program(name, tail);
@@ -115,31 +161,6 @@ private:
         m_.cpu().set_dl(drive);
         call(m_, 0x21, 0x0E);
         if (current_drive() != drive) print_line(m_, "No such drive");
-    }
-
-    // Every file of the current drive: name and extension in columns, as the
-    // directory search gives them, then their count.
-    void list_directory() {
-        m_.cpu().ds = psp_;
-        m_.cpu().dx = place::DTA;
-        call(m_, 0x21, 0x1A);
-        set_byte(place::FCB, 0);
-        for (std::uint16_t i = 1; i <= 11; ++i) set_byte(static_cast<std::uint16_t>(place::FCB + i), '?');
-        for (std::uint16_t i = 12; i < 37; ++i) set_byte(static_cast<std::uint16_t>(place::FCB + i), 0);
-        m_.cpu().dx = place::FCB;
-        int count = 0;
-        for (std::uint8_t function = 0x11; call(m_, 0x21, function).al() == 0; function = 0x12) {
-            std::string entry;
-            for (std::uint16_t i = 1; i <= 8; ++i) entry.push_back(static_cast<char>(byte(static_cast<std::uint16_t>(place::DTA + i))));
-            entry.push_back(' ');
-            for (std::uint16_t i = 9; i <= 11; ++i) entry.push_back(static_cast<char>(byte(static_cast<std::uint16_t>(place::DTA + i))));
-            print_line(m_, entry);
-            ++count;
-            m_.cpu().ds = psp_;
-            m_.cpu().dx = place::FCB;
-        }
-        if (count == 0) print_line(m_, "File not found");
-        else print_line(m_, "    " + std::to_string(count) + " File(s)");
     }
 
     void run_program(const std::string& name, const std::string& tail) {
