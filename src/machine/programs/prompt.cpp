@@ -69,8 +69,11 @@ constexpr std::size_t USAGE_WIDTH = 17;
 constexpr std::size_t help_line_length(std::string_view usage, std::string_view summary) {
     return std::max(USAGE_WIDTH, usage.size() + 1) + summary.size();
 }
-static_assert(std::ranges::all_of(BUILT_INS, [](const BuiltIn& c) { return help_line_length(c.usage, c.summary) < 80; }));
-static_assert(std::ranges::all_of(MORE_HELP, [](const HelpLine& l) { return help_line_length(l.usage, l.summary) < 80; }));
+// (std::all_of rather than its ranges form, which the web build's standard library lacks.)
+static_assert(std::all_of(BUILT_INS.begin(), BUILT_INS.end(),
+                          [](const BuiltIn& c) { return help_line_length(c.usage, c.summary) < 80; }));
+static_assert(std::all_of(MORE_HELP.begin(), MORE_HELP.end(),
+                          [](const HelpLine& l) { return help_line_length(l.usage, l.summary) < 80; }));
 
 void print_help_line(Machine& m, std::string_view usage, std::string_view summary) {
     std::string line(usage);
