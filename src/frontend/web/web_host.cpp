@@ -2,15 +2,14 @@
 
 #include <algorithm>
 #include <cmath>
-#include <exception>
-#include <iostream>
 
+#include "frontend/key_names.h"
 #include "frontend/key_places.h"
 #include "frontend/picture_geometry.h"
 #include "frontend/session.h"
 #include "frontend/web/web_page.h"
 #include "machine/display/cga_renderer.h"
-#include "machine/display/snapshots.h"
+#include "state/edit_modes.h"
 
 namespace frontend {
 
@@ -23,6 +22,26 @@ constexpr std::int64_t LONGEST_WAIT_MS = 60'000;
 // has fallen behind real time) still lets the browser have a turn: the page
 // would freeze otherwise.
 constexpr double LONGEST_BUSY_MS = 100;
+
+// The smallest rectangle of the frame outside which `after` is the same as `before`.
+web_page::FrameArea area_that_changed(const machine::Frame& before, const machine::Frame& after) {
+    constexpr int W = machine::Frame::WIDTH, H = machine::Frame::HEIGHT;
+    auto row_same = [&](int y) {
+        return std::equal(before.pixels.begin() + y * W, before.pixels.begin() + (y + 1) * W, after.pixels.begin() + y * W);
+    };
+    int top = 0, bottom = H;
+    while (top < H && row_same(top)) ++top;
+    if (top == H) return {};
+    while (row_same(bottom - 1)) --bottom;
+    int left = W, right = 0;
+    for (int y = top; y < bottom; ++y) {
+        for (int x = 0; x < left; ++x)
+            if (before.at(x, y) != after.at(x, y)) left = x;
+        for (int x = W - 1; x >= right; --x)
+            if (before.at(x, y) != after.at(x, y)) right = x + 1;
+    }
+    return {left, top, right - left, bottom - top};
+}
 
 }  // namespace
 
@@ -94,57 +113,102 @@ void WebHost::key_wait_began(machine::Machine& machine) {
         web_page::key_wait_began(*place);
 }
 
+// Only the area that changed goes to the page, which draws only that: a
+// blinking cursor costs its cell, a column drawn down the picture a column.
 void WebHost::show(const machine::Frame& frame) {
-    rgba_.resize(frame.pixels.size() * 4);
-    for (std::size_t i = 0; i < frame.pixels.size(); ++i) {
-        rgba_[4 * i] = frame.pixels[i].r;
-        rgba_[4 * i + 1] = frame.pixels[i].g;
-        rgba_[4 * i + 2] = frame.pixels[i].b;
-        rgba_[4 * i + 3] = 0xFF;
-    }
-    web_page::show_frame(rgba_.data(), machine::Frame::WIDTH, machine::Frame::HEIGHT);
+    web_page::FrameArea area = anything_shown_ ? area_that_changed(shown_, frame)
+                                               : web_page::FrameArea{0, 0, machine::Frame::WIDTH, machine::Frame::HEIGHT};
+    if (area.width == 0) return;
+    rgba_.resize(static_cast<std::size_t>(area.width) * area.height * 4);
+    std::uint8_t* out = rgba_.data();
+    for (int y = area.y; y < area.y + area.height; ++y)
+        for (int x = area.x; x < area.x + area.width; ++x) {
+            machine::Rgb p = frame.at(x, y);
+            *out++ = p.r;
+            *out++ = p.g;
+            *out++ = p.b;
+            *out++ = 0xFF;
+        }
+    web_page::show_frame(rgba_.data(), area);
+    shown_ = frame;
+    anything_shown_ = true;
 }
 
-void WebHost::show_place(const char* place) { web_page::show_place(place); }
+void WebHost::show_place(const char* place) {
+    key_wait_.place_shown(place);
+    web_page::show_place(place);
+}
 
 void WebHost::handle_page_events(machine::Machine& machine) {
     using Kind = web_page::PageEvent::Kind;
     for (web_page::PageEvent event = web_page::take_event(); event.kind != Kind::none; event = web_page::take_event()) {
         switch (event.kind) {
         case Kind::key_down:
-        case Kind::key_up: {
-            machine::KeyNumber last_before = machine.keyboard().last_number();
-            deliver_key(machine, static_cast<std::uint8_t>(event.a), event.kind == Kind::key_down);
-            keys_in_flight_.sent(last_before, machine.keyboard().last_number());
-            web_page::keys_in_flight(static_cast<int>(keys_in_flight_.count()));
+        case Kind::key_up:
+            if (event.kind == Kind::key_down) put_puck(machine, std::nullopt);
+            send_keys(machine, [&] { deliver_key(machine, static_cast<std::uint8_t>(event.a), event.kind == Kind::key_down); });
             break;
-        }
+        case Kind::character:
+            put_puck(machine, std::nullopt);
+            send_keys(machine, [&] { type_character(machine, static_cast<char>(event.a)); });
+            break;
         case Kind::focus_lost: release_held_keys(machine); break;
-        case Kind::pointer:
-            if (device_ == PointingDevice::pad)
-                set_pad(machine.game_port(), pad_counts_at(frame_point_at(PictureRect{0, 0, event.c, event.d}, event.a, event.b)));
-            break;
-        case Kind::pointer_off:
-            if (device_ == PointingDevice::pad) set_pad(machine.game_port(), pad_counts_at(std::nullopt));
-            break;
+        case Kind::pointer: put_puck(machine, point_of(event)); break;
+        case Kind::pointer_off: put_puck(machine, std::nullopt); break;
         case Kind::button_down:
-        case Kind::button_up:
-            if (device_ == PointingDevice::pad) machine.game_port().set_button(PEN_BUTTON, event.kind == Kind::button_down);
-            break;
-        case Kind::screenshot: write_screenshot(machine); break;
+        case Kind::button_up: press_button(machine, event.kind == Kind::button_down); break;
+        case Kind::touch_down: finger_down(machine, point_of(event)); break;
+        case Kind::touch_up: finger_up(machine, event.a != 0); break;
         case Kind::none: break;
         }
     }
 }
 
-// The same PNG as --screenshot writes: the adapter's 640 x 200 frame.
-void WebHost::write_screenshot(machine::Machine& machine) {
-    try {
-        machine::write_png(machine::render_frame(machine.memory(), machine.cga()), SCREENSHOT_PATH);
-        web_page::offer_download(SCREENSHOT_PATH, "CHROMA.PNG");
-    } catch (const std::exception& e) {
-        std::cerr << "chromatoscribe: no screenshot: " << e.what() << '\n';
+std::optional<FramePoint> WebHost::point_of(const web_page::PageEvent& event) {
+    return frame_point_at(PictureRect{0, 0, event.c, event.d}, event.a, event.b);
+}
+
+void WebHost::send_keys(machine::Machine& machine, const std::function<void()>& send) {
+    machine::KeyNumber last_before = machine.keyboard().last_number();
+    send();
+    keys_in_flight_.sent(last_before, machine.keyboard().last_number());
+    web_page::keys_in_flight(static_cast<int>(keys_in_flight_.count()));
+}
+
+// As a script's `type` types it: the US key and Shift that make the
+// character, pressed and released at once.
+void WebHost::type_character(machine::Machine& machine, char character) {
+    std::optional<TypedKey> key = key_for_character(character);
+    if (!key) return;
+    if (key->shifted) deliver_key(machine, scan::LEFT_SHIFT, true);
+    deliver_key(machine, key->scan_code, true);
+    deliver_key(machine, key->scan_code, false);
+    if (key->shifted) deliver_key(machine, scan::LEFT_SHIFT, false);
+}
+
+void WebHost::put_puck(machine::Machine& machine, std::optional<FramePoint> at) {
+    if (device_ == PointingDevice::pad) set_pad(machine.game_port(), pad_counts_at(at));
+}
+
+void WebHost::press_button(machine::Machine& machine, bool pressed) {
+    if (device_ == PointingDevice::pad) machine.game_port().set_button(PEN_BUTTON, pressed);
+}
+
+// A finger puts the puck where it touches. In Dot mode it draws while it
+// stays down (the button held); elsewhere it only moves the cursor, and a
+// tap is a click.
+void WebHost::finger_down(machine::Machine& machine, std::optional<FramePoint> at) {
+    put_puck(machine, at);
+    finger_holds_button_ = session_ && session_->edit_screen_mode() == chroma::MODE_DOT;
+    if (finger_holds_button_) press_button(machine, true);
+}
+
+void WebHost::finger_up(machine::Machine& machine, bool tap) {
+    if (finger_holds_button_ || tap) {
+        if (!finger_holds_button_) press_button(machine, true);
+        press_button(machine, false);
     }
+    finger_holds_button_ = false;
 }
 
 }  // namespace frontend

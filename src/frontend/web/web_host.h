@@ -7,12 +7,16 @@
 // event loop runs while the program waits.
 
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <vector>
 
 #include "frontend/key_wait.h"
 #include "frontend/options.h"
+#include "frontend/picture_geometry.h"
 #include "frontend/picture_refresh.h"
 #include "frontend/script_player.h"
+#include "frontend/web/web_page.h"
 #include "machine/host.h"
 
 namespace frontend {
@@ -35,15 +39,19 @@ public:
     // How often a busy machine looks for the person's input.
     static constexpr machine::Ticks EVENT_CHECK_INTERVAL = machine::ticks_from_milliseconds(4);
 
-    // Where the bar's Screenshot is written before the page offers it.
-    static constexpr const char* SCREENSHOT_PATH = "/tmp/screenshot.png";
-
 private:
     void show(const machine::Frame& frame) override;
     void show_place(const char* place) override;
     void yield(double milliseconds);
     void handle_page_events(machine::Machine& machine);
-    void write_screenshot(machine::Machine& machine);
+    static std::optional<FramePoint> point_of(const web_page::PageEvent& event);
+    // Runs `send`, which hands the PC's keyboard codes, and counts them in flight.
+    void send_keys(machine::Machine& machine, const std::function<void()>& send);
+    static void type_character(machine::Machine& machine, char character);
+    void put_puck(machine::Machine& machine, std::optional<FramePoint> at);
+    void press_button(machine::Machine& machine, bool pressed);
+    void finger_down(machine::Machine& machine, std::optional<FramePoint> at);
+    void finger_up(machine::Machine& machine, bool tap);
 
     double start_ms_;
     double last_yield_ms_;
@@ -53,10 +61,13 @@ private:
     PictureRefresh refresh_;
     KeyWaitWatch key_wait_;
     KeysInFlight keys_in_flight_;
+    // The frame the page shows, and the pixels of the area of it that changed last.
+    machine::Frame shown_;
+    bool anything_shown_ = false;
     std::vector<std::uint8_t> rgba_;
     machine::Ticks next_event_check_ = 0;
     machine::Ticks next_refresh_check_ = 0;
-    machine::Ticks last_bell_ = machine::TICKS_NEVER;
+    bool finger_holds_button_ = false;
 };
 
 }  // namespace frontend

@@ -18,8 +18,10 @@ struct PageEvent {
         pointer_off,  // the mouse left the picture
         button_down,
         button_up,
-        screenshot,   // the bar's Screenshot
         focus_lost,   // the page lost the keyboard
+        character,    // a: a character the page typed (its key strip, a phone's keyboard)
+        touch_down,   // a finger on the picture: a, b its place; c, d the picture's size
+        touch_up,     // the finger came up; a: 1 when it was a tap
     };
     Kind kind = Kind::none;
     int a = 0, b = 0, c = 0, d = 0;
@@ -31,8 +33,14 @@ PageEvent take_event();
 // own use of those off while it has the keyboard).
 void learn_key_places();
 
-// 640 x 200 pixels, four bytes each (red, green, blue, opaque).
-void show_frame(const std::uint8_t* rgba, int width, int height);
+// A rectangle of the adapter's 640 x 200 frame.
+struct FrameArea {
+    int x = 0, y = 0, width = 0, height = 0;
+};
+
+// The pixels of `area` of the frame, row by row, four bytes each (red, green,
+// blue, opaque); the rest of the frame is as last shown.
+void show_frame(const std::uint8_t* rgba, const FrameArea& area);
 void show_place(const char* place);
 void ring_bell();
 
@@ -45,9 +53,6 @@ void keys_in_flight(int count);
 // Yields to the browser for at most `milliseconds`; an event the page queues
 // ends the wait sooner.
 void wait(double milliseconds);
-
-// Offers the file at `path` (the run's file system) for download as `name`.
-void offer_download(const std::string& path, const std::string& name);
 
 // The run has ended with this exit status; `message` says why, when it failed.
 void run_ended(int status, const std::string& message);
