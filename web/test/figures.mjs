@@ -50,7 +50,7 @@ function ourBrowserPid() {
   throw new Error('cannot find the browser process');
 }
 
-const MEASURED_SECONDS = 10;
+const MEASURED_SECONDS = Number(process.env.CHROMA_MEASURED_SECONDS || 10);
 
 export function figures() {
   const browserPid = ourBrowserPid();

@@ -49,15 +49,15 @@ async function main() {
     hint: () => checkHint(browser, server.address),
     offline: () => checkOffline(browser, server.address),
   };
+  if (measuring) cases.figures = async () => {
+    await measure.residentCpu(browser, server.address);
+    await loadFigures(browser, server.address);
+  };
   try {
     for (const [name, run] of Object.entries(cases)) {
       if (only.length && !only.includes(name)) continue;
       console.log(`-- ${name}`);
       await run().catch((error) => fail(`${name}: ${error.stack || error}`));
-    }
-    if (measuring && !only.length) {
-      await measure.residentCpu(browser, server.address);
-      await loadFigures(browser, server.address);
     }
   } finally {
     await browser.close();

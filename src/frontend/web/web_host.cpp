@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "frontend/key_names.h"
 #include "frontend/key_places.h"
@@ -23,11 +24,14 @@ constexpr std::int64_t LONGEST_WAIT_MS = 60'000;
 // would freeze otherwise.
 constexpr double LONGEST_BUSY_MS = 100;
 
-// The smallest rectangle of the frame outside which `after` is the same as `before`.
+// The smallest rectangle of the frame outside which `after` is the same as
+// `before`. Whole rows are compared as bytes: an unchanged row costs a memcmp.
 web_page::FrameArea area_that_changed(const machine::Frame& before, const machine::Frame& after) {
     constexpr int W = machine::Frame::WIDTH, H = machine::Frame::HEIGHT;
+    static_assert(sizeof(machine::Rgb) == 3, "a frame's row is its pixels' bytes");
     auto row_same = [&](int y) {
-        return std::equal(before.pixels.begin() + y * W, before.pixels.begin() + (y + 1) * W, after.pixels.begin() + y * W);
+        const std::size_t at = static_cast<std::size_t>(y) * W;
+        return std::memcmp(&before.pixels[at], &after.pixels[at], W * sizeof(machine::Rgb)) == 0;
     };
     int top = 0, bottom = H;
     while (top < H && row_same(top)) ++top;
@@ -84,7 +88,7 @@ void WebHost::idle(machine::Machine& machine, machine::Ticks deadline, const mac
 
     refresh_.update(machine, *this, t, session_ && session_->at_prompt());
     next_refresh_check_ = t + PictureRefresh::FRAME_INTERVAL;
-    machine::Ticks wake = std::min({deadline, player_.time_of_next(), refresh_.next_update()});
+    machine::Ticks wake = std::min({deadline, player_.time_of_next(), next_refresh(t, deadline)});
     if (wake > t) {
         // Rounded up, so the wait does not end just short of the deadline and come back for a sliver.
         machine::Ticks longest = machine::ticks_from_milliseconds(LONGEST_WAIT_MS);
@@ -93,6 +97,15 @@ void WebHost::idle(machine::Machine& machine, machine::Ticks deadline, const mac
     }
     handle_page_events(machine);
     next_event_check_ = now() + EVENT_CHECK_INTERVAL;
+}
+
+// A turn of the blink is shown at the machine's next event when that comes
+// within a timer tick: the cursor blinks a little less evenly (by 55 ms at
+// most), and an idle prompt wakes the page 18 times a second instead of 26.
+machine::Ticks WebHost::next_refresh(machine::Ticks now, machine::Ticks deadline) const {
+    machine::Ticks refresh = refresh_.next_update();
+    if (refresh == next_blink_change(now) && deadline - now <= machine::TICKS_PER_TIMER_INTERRUPT) return std::max(refresh, deadline);
+    return refresh;
 }
 
 void WebHost::yield(double milliseconds) {
@@ -130,7 +143,9 @@ void WebHost::show(const machine::Frame& frame) {
             *out++ = 0xFF;
         }
     web_page::show_frame(rgba_.data(), area);
-    shown_ = frame;
+    const std::size_t first = static_cast<std::size_t>(area.y) * machine::Frame::WIDTH;
+    const std::size_t end = first + static_cast<std::size_t>(area.height) * machine::Frame::WIDTH;
+    std::copy(frame.pixels.begin() + first, frame.pixels.begin() + end, shown_.pixels.begin() + first);
     anything_shown_ = true;
 }
 

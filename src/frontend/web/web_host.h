@@ -42,6 +42,7 @@ public:
 private:
     void show(const machine::Frame& frame) override;
     void show_place(const char* place) override;
+    machine::Ticks next_refresh(machine::Ticks now, machine::Ticks deadline) const;
     void yield(double milliseconds);
     void handle_page_events(machine::Machine& machine);
     static std::optional<FramePoint> point_of(const web_page::PageEvent& event);

@@ -14,8 +14,12 @@ var picture = {
   times: 1,          // the enlargement, in whole pixels
 };
 
+// The canvases are opaque, as the adapter's picture is: the browser then
+// composites them without blending.
+function context2d(canvas) { return canvas.getContext('2d', {alpha: false}); }
+
 function showFrameArea(rgba, x, y, width, height) {
-  var frame = element('frame').getContext('2d');
+  var frame = context2d(element('frame'));
   frame.putImageData(new ImageData(new Uint8ClampedArray(rgba), width, height), x, y);
   paintArea(x, y, width, height);
 }
@@ -50,7 +54,7 @@ function layOutScreen() {
 var MARGIN = 2;
 function paintArea(x, y, width, height) {
   var times = picture.times;
-  var big = picture.enlarged.getContext('2d');
+  var big = context2d(picture.enlarged);
   big.imageSmoothingEnabled = false;
   big.drawImage(element('frame'), x, y, width, height, x * times, y * times, width * times, height * times);
 
@@ -58,7 +62,7 @@ function paintArea(x, y, width, height) {
   var sx = screen.width / FRAME_WIDTH, sy = screen.height / FRAME_HEIGHT;
   var left = Math.max(0, x - MARGIN), top = Math.max(0, y - MARGIN);
   var right = Math.min(FRAME_WIDTH, x + width + MARGIN), bottom = Math.min(FRAME_HEIGHT, y + height + MARGIN);
-  var context = screen.getContext('2d');
+  var context = context2d(screen);
   context.save();
   context.beginPath();
   var clipLeft = Math.floor(x * sx) - 1, clipTop = Math.floor(y * sy) - 1;
