@@ -53,7 +53,7 @@ monkey: deps
 	@cmake -S . -B $(SANITIZE_DIR) -DCMAKE_BUILD_TYPE=Debug -DCHROMA_SANITIZE=ON -DCHROMA_WERROR=ON >/dev/null
 	@cmake --build $(SANITIZE_DIR) -j $(JOBS) --target chromatoscribe-monkey
 	@ASAN_OPTIONS=detect_leaks=1:strict_string_checks=1:detect_stack_use_after_return=1 \
-	  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+	  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 XDG_STATE_HOME=$(abspath $(SANITIZE_DIR))/monkey-state \
 	  ./$(SANITIZE_DIR)/chromatoscribe-monkey --events $(MONKEY_EVENTS) --seed $(MONKEY_SEED) \
 	    --work $(SANITIZE_DIR)/monkey-run
 
@@ -82,7 +82,7 @@ FUZZ_TARGETS = script_parser command_line file_name picture_load form_load patte
 fuzz-build: deps
 	@cmake -S . -B $(FUZZ_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ -DCHROMA_FUZZ=ON -DCHROMA_WERROR=ON >/dev/null
 	@cmake --build $(FUZZ_DIR) -j $(JOBS)
-	@rm -rf $(FUZZ_DIR)/seeds && ./$(FUZZ_DIR)/fuzz/fuzz_seeds $(FUZZ_DIR)/seeds
+	@rm -rf $(FUZZ_DIR)/seeds && XDG_STATE_HOME=$(abspath $(FUZZ_DIR))/state ./$(FUZZ_DIR)/fuzz/fuzz_seeds $(FUZZ_DIR)/seeds
 
 fuzz: fuzz-build
 	@./fuzz/run $(FUZZ_DIR) runs=$(FUZZ_RUNS) $(FUZZ_TARGETS)

@@ -1,6 +1,7 @@
 #include "convert/converter.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -15,6 +16,7 @@
 #include "convert/convert_error.h"
 #include "convert/png_reader.h"
 #include "files/file_bytes.h"
+#include "machine/host_files/durable_file.h"
 #include "state/editor_state.h"
 
 namespace convert {
@@ -107,16 +109,29 @@ Drawn draw_font(chroma::FileBytes bytes, const QuantiseChoices& choices) {
     return {font_sheet(chroma::font_from_file_bytes(bytes)), {}};
 }
 
+// What a DOS file of `bytes` takes on its disk: whole 128-byte records.
+constexpr std::uint32_t in_records(std::uint32_t bytes) {
+    constexpr std::uint32_t RECORD = chroma::RECORD_SIZE;
+    return (bytes + RECORD - 1) / RECORD * RECORD;
+}
+
+constexpr std::uint32_t FRAME_BUFFER_IMAGE = 0x4000;  // what a BSAVE of the whole 16 KiB frame buffer holds
+
 struct FileKind {
     std::array<char, 3> extension;
+    std::uint32_t largest;  // bytes: the largest file of the kind that there is reason to take
     Drawn (*draw)(chroma::FileBytes, const QuantiseChoices&);
 };
 
+// A picture as large as a BSAVE of the whole 16 KiB frame buffer and its
+// end-of-file byte; a block of the whole picture; the others their one size.
 constexpr std::array<FileKind, 4> FILE_KINDS{{
-    {chroma::PICTURE_EXTENSION, draw_picture},
-    {chroma::PATTERN_EXTENSION, draw_pattern},
-    {chroma::BLOCK_EXTENSION, draw_block},
-    {chroma::FONT_EXTENSION, draw_font},
+    {chroma::PICTURE_EXTENSION, in_records(chroma::bsave::HEADER_BYTES + FRAME_BUFFER_IMAGE + 1), draw_picture},
+    {chroma::PATTERN_EXTENSION, in_records(chroma::PATTERN_FILE_BYTES), draw_pattern},
+    {chroma::BLOCK_EXTENSION,
+     in_records(chroma::block_file::bytes_for(chroma::block_file::SPAN_X_MAXIMUM, chroma::block_file::SPAN_Y_MAXIMUM)),
+     draw_block},
+    {chroma::FONT_EXTENSION, in_records(chroma::FONT_BYTES), draw_font},
 }};
 static_assert(FILE_KINDS.size() == 4, "the program keeps four kinds of file");
 
@@ -131,52 +146,66 @@ const FileKind& kind_of(const std::string& path, chroma::FileBytes bytes) {
 
 // --- files on the host ---
 
-std::vector<std::uint8_t> read_file(const std::string& path) {
-    std::FILE* in = std::fopen(path.c_str(), "rb");
-    if (in == nullptr) throw ConvertError(path + ": cannot read it: " + std::strerror(errno));
-    std::vector<std::uint8_t> bytes;
-    std::array<std::uint8_t, 65536> chunk;
+std::string bytes_text(std::uint64_t bytes) {
+    std::string digits = std::to_string(bytes);
+    for (std::size_t at = digits.size(); at > 3; at -= 3) digits.insert(at - 3, ",");
+    return digits + (bytes == 1 ? " byte" : " bytes");
+}
+
+// IN is looked at before a byte of it is read: it must be a regular file
+// (not a folder, a device or a pipe, which could be endless or wait for
+// ever) no larger than the largest file of any kind, and it is read through
+// the one descriptor looked at, as far as the size looked at. Opened
+// without waiting, so that a FIFO is refused at once.
+std::vector<std::uint8_t> read_input(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) throw ConvertError(path + ": cannot read it: " + std::strerror(errno));
+    struct stat status {};
+    std::string refusal;
+    if (::fstat(fd, &status) != 0) {
+        refusal = std::string("cannot read it: ") + std::strerror(errno);
+    } else if (!S_ISREG(status.st_mode)) {
+        refusal = S_ISDIR(status.st_mode) ? "a folder, not a file" : "not a regular file (a device, a pipe or a socket)";
+    } else if (static_cast<std::uint64_t>(status.st_size) > LARGEST_PNG_FILE) {
+        refusal = bytes_text(static_cast<std::uint64_t>(status.st_size)) + ", more than any file the converter takes (" +
+                  bytes_text(LARGEST_PNG_FILE) + " for a PNG)";
+    }
+    std::vector<std::uint8_t> bytes(refusal.empty() ? static_cast<std::size_t>(status.st_size) : 0);
     std::size_t got = 0;
-    while ((got = std::fread(chunk.data(), 1, chunk.size(), in)) > 0) bytes.insert(bytes.end(), chunk.begin(), chunk.begin() + got);
-    const bool failed = std::ferror(in) != 0;
-    const int error = errno;
-    std::fclose(in);
-    if (failed) throw ConvertError(path + ": cannot read it: " + std::strerror(error));
+    while (refusal.empty() && got < bytes.size()) {
+        const ssize_t n = ::read(fd, bytes.data() + got, bytes.size() - got);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) refusal = std::string("cannot read it: ") + std::strerror(errno);
+        if (n <= 0) break;
+        got += static_cast<std::size_t>(n);
+    }
+    ::close(fd);
+    if (!refusal.empty()) throw ConvertError(path + ": " + refusal);
+    bytes.resize(got);
     return bytes;
 }
 
-// Writes the file under a name of its own beside `path`, and renames it to
-// `path` once it is whole; on any failure removes it and throws.
+// OUT is written beside itself and put in its place once whole and flushed,
+// keeping the bits of a file it replaces (host_files/); on any failure
+// nothing of it is left and OUT is as it was.
 void write_whole(const std::string& path, const std::function<void(std::FILE*)>& write) {
-    std::string temporary;
-    int fd = -1;
-    for (int attempt = 0; fd < 0; ++attempt) {
-        temporary = path + ".part" + std::to_string(::getpid()) + "-" + std::to_string(attempt);
-        fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0666);
-        if (fd < 0 && (errno != EEXIST || attempt > 100))
-            throw ConvertError(path + ": cannot write it: " + std::strerror(errno));
-    }
-    std::FILE* out = ::fdopen(fd, "wb");
-    if (out == nullptr) {
-        const int error = errno;
-        ::close(fd);
-        ::unlink(temporary.c_str());
-        throw ConvertError(path + ": cannot write it: " + std::strerror(error));
-    }
-    auto give_up = [&](const std::string& why) {
-        ::unlink(temporary.c_str());
-        throw ConvertError(path + ": cannot write it: " + why);
-    };
-    try {
-        write(out);
-    } catch (const ConvertError& e) {
-        std::fclose(out);
-        give_up(e.what());
-    }
-    const bool written = std::fflush(out) == 0 && std::ferror(out) == 0 && ::fsync(fd) == 0;
-    const int error = errno;
-    if (std::fclose(out) != 0 || !written) give_up(std::strerror(written ? errno : error));
-    if (std::rename(temporary.c_str(), path.c_str()) != 0) give_up(std::strerror(errno));
+    struct stat status {};
+    if (::lstat(path.c_str(), &status) == 0 && !S_ISREG(status.st_mode))
+        throw ConvertError(path + ": cannot write it: something other than a regular file has that name");
+    machine::host_files::TemporaryRecord record;
+    machine::host_files::DurableFile out(path, record);
+    if (!out) throw ConvertError(path + ": cannot write it: " + std::strerror(out.error()));
+    std::optional<std::string> failure;
+    const bool written = out.write_stream([&](std::FILE* stream) {
+        try {
+            write(stream);
+        } catch (const ConvertError& e) {
+            failure = e.what();
+        }
+        return !failure;
+    });
+    if (failure) throw ConvertError(path + ": cannot write it: " + *failure);
+    if (!written || !out.put_in_place()) throw ConvertError(path + ": cannot write it: " + std::strerror(out.error()));
 }
 
 // --- the two directions ---
@@ -224,6 +253,9 @@ std::vector<std::uint8_t> picture_from_png(chroma::FileBytes bytes, const Quanti
 
 Drawn draw_program_file(const std::string& name, chroma::FileBytes bytes, const QuantiseChoices& choices) {
     const FileKind& kind = kind_of(name, bytes);
+    if (bytes.size() > kind.largest)
+        throw ConvertError(name + ": " + bytes_text(bytes.size()) + ", more than a ." + std::string(extension_of(kind)) +
+                           " file holds (at most " + bytes_text(kind.largest) + ")");
     try {
         return kind.draw(bytes, choices);
     } catch (const chroma::FileBytesError& e) {
@@ -315,8 +347,13 @@ std::string usage_text() {
            "  --help            this text\n"
            "  --version         the program's version\n"
            "\n"
-           "OUT is written whole under a temporary name beside it and then renamed; on any\n"
-           "error nothing is written, one line says why, and the status is 2.\n"
+           "IN must be a regular file no larger than its kind: a picture 16,512 bytes,\n"
+           "a pattern 128, a block 32,128, a font 5,888, a PNG 64 MiB; a folder, a device,\n"
+           "a pipe or a larger file is refused before it is read.\n"
+           "OUT is written whole under a temporary name beside it, flushed to the disk,\n"
+           "and renamed over OUT, which keeps its permission bits; a temporary that a\n"
+           "killed run left is removed by the next run that writes into its folder. On\n"
+           "any error nothing is written, one line says why, and the status is 2.\n"
            "\n"
            "Examples:\n"
            "  chromatoscribe-convert HOUSE.BSV house.png\n"
@@ -336,7 +373,7 @@ int run_converter(const std::vector<std::string>& arguments, std::ostream& out, 
             out << version_text();
             return STATUS_OK;
         }
-        const std::vector<std::uint8_t> bytes = read_file(options.input);
+        const std::vector<std::uint8_t> bytes = read_input(options.input);
         if (has_png_signature(bytes))
             png_to_picture(options, bytes);
         else

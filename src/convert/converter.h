@@ -8,8 +8,11 @@
 // another name, a picture by BSAVE's marker. The output's extension must be
 // the one the direction makes (.BSV or .png).
 //
-// The output is written under a temporary name beside it and renamed over it
-// only once it is whole, so that a failure never leaves a partial file.
+// The input must be a regular file no larger than the largest of its kind,
+// told before a byte of it is read. The output is written under a temporary
+// name beside it, flushed, and renamed over it only once it is whole, with
+// the bits of the file it replaces (machine/host_files/), so that neither a
+// failure nor a kill nor a power cut leaves a partial file under its name.
 
 #include <iosfwd>
 #include <optional>

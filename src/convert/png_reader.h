@@ -25,6 +25,9 @@ std::optional<Settings> settings_from_text(const std::string& text);
 
 // Pictures larger than this a side are refused before they are decoded.
 inline constexpr int LARGEST_PNG_SIDE = 8192;
+// The largest PNG file taken, 64 MiB: more than a photograph of the largest
+// side needs, and a bound on what is read before a byte of it is decoded.
+inline constexpr std::uint64_t LARGEST_PNG_FILE = 64ull << 20;
 
 struct DecodedPng {
     int width = 0;

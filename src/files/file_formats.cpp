@@ -12,6 +12,8 @@
 #include "platform/memory.h"
 #include "raster/picture_layout.h"
 #include "raster/video_mode.h"
+#include "textui/status_fields.h"
+#include "state/edit_modes.h"
 #include "state/editor_state.h"
 #include "state/fill_pattern.h"
 #include "state/font.h"
@@ -163,5 +165,13 @@ void write_block_colour(Context& ctx, std::uint8_t colour_code) {
 }
 
 void close_block_file(Context& ctx) { close_written_file(ctx); }
+
+void give_up_block_save(Context& ctx) {
+    EditorState& s = ctx.state;
+    if (s.selected_mode != MODE_BLOCK_SAVE) return;
+    discard_written_file(ctx);
+    s.current_mode = s.selected_mode = MODE_DOT;
+    if (s.edit_screen_active == FLAG_OFF) show_mode_field(ctx);
+}
 
 }  // namespace chroma

@@ -62,5 +62,11 @@ void write_block_header(Context& ctx);
 void write_block_colour(Context& ctx, std::uint8_t colour_code);
 // Ends the block file (close_written_file).
 void close_block_file(Context& ctx);
+// Block Save's file, created in the menu, waits for its block, across the
+// menu and back, until the block is chosen and written. Leaving Block Save
+// for another mode, for New Picture or End, or for another file operation
+// (only one file is in use at a time) gives the file up, as a save that fails
+// does, and makes the mode Dot; the menu's mode field then says so.
+void give_up_block_save(Context& ctx);
 
 }  // namespace chroma

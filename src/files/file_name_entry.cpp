@@ -8,6 +8,7 @@
 
 #include "control/continuation.h"
 #include "control/program_memory.h"
+#include "files/file_formats.h"
 #include "input/key_input.h"
 #include "platform/cpu.h"
 #include "platform/dos.h"
@@ -97,6 +98,7 @@ void list_directory(Context& ctx);
 }  // namespace
 
 void enter_file_name(Context& ctx) {
+    give_up_block_save(ctx);
     for (;;) {
         if (use_current_name(ctx)) return;
         if (type_new_name(ctx) == NameTyped::accepted) return;

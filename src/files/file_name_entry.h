@@ -10,7 +10,9 @@ namespace chroma {
 
 // Returns once a name is chosen, with its drive and name in the file control
 // block and current_file_name showing it. Esc at the first question or while
-// a name is typed abandons the operation: the menu is drawn again.
+// a name is typed abandons the operation: the menu is drawn again. A Block
+// Save waiting for its block is given up first: the file control block is the
+// new operation's.
 void enter_file_name(Context& ctx);
 
 }  // namespace chroma

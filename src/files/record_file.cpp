@@ -8,16 +8,13 @@
 #include "platform/memory.h"
 #include "state/editor_state.h"
 #include "textui/confirmation.h"
+#include "textui/trouble.h"
 
 namespace chroma {
 
 namespace {
 
 constexpr ScreenText ALREADY_EXISTS = "File Already Exists! - $";
-constexpr ScreenText TROUBLE = "Trouble - $";
-constexpr ScreenText PRESS_A_KEY = "Press A Key to Continue : $";
-constexpr std::uint8_t TROUBLE_ATTRIBUTE = 0xCF;
-constexpr std::uint8_t MESSAGE_ATTRIBUTE = 0x0E;
 
 constexpr std::uint8_t DOS_OK = 0x00;
 // A sequential write answers 1 for a full disk and 2 for a transfer area too small.
@@ -238,9 +235,12 @@ void close_written_file(Context& ctx) {
     if (s.replacing_file != FLAG_OFF) put_new_file_in_place(ctx);
 }
 
+// Deleted before it is closed, the file never stands on the disk under its
+// name: DOS gives up a file being created when its name is deleted, and the
+// close then only lets the block go.
 void discard_written_file(Context& ctx) {
-    platform::dos::close_file(ctx.pc, control_block(ctx));
     platform::dos::delete_file(ctx.pc, control_block(ctx));
+    platform::dos::close_file(ctx.pc, control_block(ctx));
     give_up_replacement(ctx.state);
 }
 
@@ -252,12 +252,10 @@ void report_file_error(Context& ctx, std::uint8_t code) {
 
 void show_file_error(Context& ctx) {
     EditorState& s = ctx.state;
-    clear_prompt_area(ctx);
-    const TextPos after = print_at(ctx, FILE_ERROR_POSITION, TROUBLE_ATTRIBUTE, TROUBLE);
-    print_list_item(ctx, after, MESSAGE_ATTRIBUTE, FILE_ERROR_MESSAGES, static_cast<std::uint8_t>(s.file_error_code - 1));
-    print_at(ctx, FILE_ERROR_KEY_PROMPT_POSITION, PLAIN_ATTRIBUTE, PRESS_A_KEY);
+    const ScreenText message =
+        list_item(FILE_ERROR_MESSAGES, static_cast<std::uint8_t>(s.file_error_code - 1)).value_or(ScreenText{});
     s.file_error_code = ERR_NONE;
-    read_key(ctx);
+    show_trouble(ctx, message);
     redraw_menu(ctx);
 }
 

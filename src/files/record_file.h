@@ -68,8 +68,6 @@ inline constexpr ScreenTextList FILE_ERROR_MESSAGES =
     " Your Disk is completely FULL.$"
     " Internal : Disk Write Error #2!$$";
 
-inline constexpr TextPos FILE_ERROR_POSITION{18, 5};
-inline constexpr TextPos FILE_ERROR_KEY_PROMPT_POSITION{19, 8};
 
 // Writes the extension into the file control block.
 void set_file_extension(Context& ctx, const FileExtension& extension);
@@ -111,9 +109,8 @@ void write_nibble(Context& ctx, std::uint8_t value);
 // its error, the file being replaced untouched and the new one deleted.
 void close_written_file(Context& ctx);
 
-// Gives up the file being written, as a save that fails does: DOS closes and
-// deletes it, and a file it was to replace stays as it was. For a Block Save
-// the user leaves before choosing a block.
+// Gives up the file being written, as a save that fails does: DOS deletes and
+// closes it, and a file it was to replace stays as it was.
 void discard_written_file(Context& ctx);
 
 // Stores the code; from the edit screen goes to enter_menu, whose prompt

@@ -88,6 +88,19 @@ std::optional<std::uint8_t> scan_code_for_key_name(std::string_view name) {
     return std::nullopt;
 }
 
+bool types_characters(std::uint8_t scan_code) {
+    return scan_code != scan::SPACE && std::any_of(MAIN_KEYS.begin(), MAIN_KEYS.end(), [&](const KeyCharacters& key) {
+               return key.scan_code == scan_code;
+           });
+}
+
+bool modifies_other_keys(std::uint8_t scan_code) {
+    for (std::uint8_t modifier : {scan::LEFT_SHIFT, scan::RIGHT_SHIFT, scan::CTRL, scan::ALT, scan::CAPS_LOCK,
+                                  scan::NUM_LOCK, scan::SCROLL_LOCK})
+        if (scan_code == modifier) return true;
+    return false;
+}
+
 std::optional<TypedKey> key_for_character(char c) {
     for (const KeyCharacters& key : MAIN_KEYS) {
         if (key.plain == c) return TypedKey{key.scan_code, false};

@@ -51,4 +51,11 @@ std::optional<std::uint8_t> scan_code_for_key_name(std::string_view name);
 // The key that types a printable ASCII character (0x20..0x7E).
 std::optional<TypedKey> key_for_character(char c);
 
+// Whether the key types characters: a letter, a digit or punctuation of the
+// main block (not the Space bar).
+bool types_characters(std::uint8_t scan_code);
+
+// Whether the key only changes what other keys do: Shift, Ctrl, Alt, a lock.
+bool modifies_other_keys(std::uint8_t scan_code);
+
 }  // namespace frontend

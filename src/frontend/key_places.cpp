@@ -56,17 +56,27 @@ constexpr std::array KEY_PLACES = {
 
 std::span<const KeyPlace> key_places() { return KEY_PLACES; }
 
-std::optional<std::uint8_t> make_code_for_usage(std::uint16_t usb_usage) {
+std::optional<KeyPlace> place_for_usage(std::uint16_t usb_usage) {
     for (const KeyPlace& place : KEY_PLACES)
-        if (place.usb_usage == usb_usage) return place.make_code;
+        if (place.usb_usage == usb_usage) return place;
     return std::nullopt;
 }
 
-std::optional<std::uint8_t> make_code_for_code(std::string_view code) {
+std::optional<KeyPlace> place_for_code(std::string_view code) {
     if (code.empty()) return std::nullopt;
     for (const KeyPlace& place : KEY_PLACES)
-        if (place.code == code) return place.make_code;
+        if (place.code == code) return place;
     return std::nullopt;
+}
+
+std::optional<std::uint8_t> make_code_for_usage(std::uint16_t usb_usage) {
+    auto place = place_for_usage(usb_usage);
+    return place ? std::optional(place->make_code) : std::nullopt;
+}
+
+std::optional<std::uint8_t> make_code_for_code(std::string_view code) {
+    auto place = place_for_code(code);
+    return place ? std::optional(place->make_code) : std::nullopt;
 }
 
 bool deliver_key(machine::Machine& machine, std::uint8_t make_code, bool down) {

@@ -26,6 +26,8 @@ struct KeyPlace {
 // F12 among them: the window and the browser keep those).
 std::span<const KeyPlace> key_places();
 
+std::optional<KeyPlace> place_for_usage(std::uint16_t usb_usage);
+std::optional<KeyPlace> place_for_code(std::string_view code);
 std::optional<std::uint8_t> make_code_for_usage(std::uint16_t usb_usage);
 std::optional<std::uint8_t> make_code_for_code(std::string_view code);
 

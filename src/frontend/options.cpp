@@ -2,9 +2,12 @@
 
 #include "control/way_of_running.h"
 
+#include <algorithm>
+#include <array>
 #include <cctype>
 #include <charconv>
 #include <fstream>
+#include <string_view>
 #include <system_error>
 
 namespace frontend {
@@ -95,6 +98,16 @@ PointingDevice device_chosen_by(const std::array<std::uint8_t, DEVICE_BLOCK_BYTE
     return PointingDevice::pad;
 }
 
+// A file the run writes when it ends: its folder must be there, so that a
+// long run does not find out only then.
+std::filesystem::path file_in_a_folder(const std::string& option, const std::filesystem::path& file) {
+    const std::filesystem::path folder = file.has_parent_path() ? file.parent_path() : ".";
+    std::error_code error;
+    if (file.filename().empty() || !std::filesystem::is_directory(folder, error))
+        throw UsageError("option " + option + ": '" + file.string() + "' is not a file in a folder that exists");
+    return file;
+}
+
 // The name the prompt's command line begins with before a resident tail.
 constexpr std::size_t PROGRAM_NAME_LENGTH = 6;
 
@@ -102,6 +115,115 @@ PictureFilter filter_named(const std::string& name) {
     if (name == "sharp") return PictureFilter::sharp;
     if (name == "nearest") return PictureFilter::nearest;
     throw UsageError("option --filter takes sharp or nearest, not '" + name + "'");
+}
+
+KeyMapping key_mapping_named(const std::string& name) {
+    if (name == "character") return KeyMapping::character;
+    if (name == "place") return KeyMapping::place;
+    throw UsageError("option --keys takes character or place, not '" + name + "'");
+}
+
+// --- the options, one rule each: its name, its argument (none for a flag),
+// what --help says of it, and what it does ---
+
+using OptionSetter = void (*)(Options&, const std::string& name, const std::string& value);
+
+struct OptionRule {
+    std::string_view name;
+    std::string_view argument;  // as --help shows it; empty: the option is a flag
+    std::string_view help;
+    OptionSetter set;
+};
+
+constexpr auto OPTION_RULES = std::to_array<OptionRule>({
+    {"--headless", "", "no window; a virtual clock (for scripts and checks)",
+     [](Options& o, const std::string&, const std::string&) { o.headless = true; }},
+    {"--script", "FILE", "feed the input events of FILE, a file, pipe or FIFO of at most 16 MiB (in a window: a macro)",
+     [](Options& o, const std::string&, const std::string& v) { o.script = v; }},
+    {"--screenshot", "FILE", "PNG of the display (640 x 200) when the run ends",
+     [](Options& o, const std::string&, const std::string& v) { o.screenshot = v; }},
+    {"--dump-vram", "FILE", "the 16,384 bytes of the frame buffer when the run ends",
+     [](Options& o, const std::string&, const std::string& v) { o.dump_vram = v; }},
+    {"--dump-text", "FILE", "the 80 x 25 text page as 25 lines of UTF-8 when the run ends",
+     [](Options& o, const std::string&, const std::string& v) { o.dump_text = v; }},
+    {"--drive", "L=DIR", "DOS drive L is the folder DIR (default: A is the current folder)",
+     [](Options& o, const std::string&, const std::string& v) { map_drive(o, v); }},
+    {"--disk-space", "L=BYTES",
+     "drive L takes at most BYTES more (0 to 4294967296) before DOS reports it full; repeatable (default: as much as "
+     "its folder takes)",
+     [](Options& o, const std::string&, const std::string& v) { limit_disk_space(o, v); }},
+    {"--device", "keyboard|joystick|pad",
+     "the pointing device the program is set up for (default: the pad in the window, its puck the mouse, lifted by "
+     "any key; the keyboard alone with --headless)",
+     [](Options& o, const std::string&, const std::string& v) {
+         o.device = device_named(v);
+         o.device_given = true;
+     }},
+    {"--device-config", "FILE", "the program's 20-byte device block from FILE (not with --device)",
+     [](Options& o, const std::string&, const std::string& v) { o.device_block = device_block_from(v); }},
+    {"--memory", "KB", "conventional memory of the virtual PC, 64 to 640 (default 640)",
+     [](Options& o, const std::string& name, const std::string& v) {
+         o.memory_kb = static_cast<std::uint16_t>(whole_number(name, v, 64, 640));
+     }},
+    {"--scale", "N", "window size, N times 320 x 240, N from 1 to 8 (default 4; at most what fits the screen)",
+     [](Options& o, const std::string& name, const std::string& v) { o.scale = whole_number(name, v, 1, 8); }},
+    {"--fullscreen", "", "start the window full screen",
+     [](Options& o, const std::string&, const std::string&) { o.fullscreen = true; }},
+    {"--keys", "character|place",
+     "in the window, letters and symbols as the characters your keyboard's layout gives them (character, the "
+     "default), or every key as the US PC key at its place (place)",
+     [](Options& o, const std::string&, const std::string& v) { o.keys = key_mapping_named(v); }},
+    {"--no-hints", "", "no hint over the window's first edit screen",
+     [](Options& o, const std::string&, const std::string&) { o.hints = false; }},
+    {"--filter", "sharp|nearest",
+     "how the picture is scaled: evenly high rows, soft by a pixel where they meet (sharp, the default), or exact "
+     "pixels (nearest)",
+     [](Options& o, const std::string&, const std::string& v) { o.filter = filter_named(v); }},
+    {"--trace-latency", "FILE",
+     "in the window, a line per key in FILE: when it arrived, when the program took it, when the first frame "
+     "showing its effect was presented (microseconds from the start), and a line whenever the program begins to "
+     "wait for a key (written as the run goes)",
+     [](Options& o, const std::string&, const std::string& v) { o.trace_latency = v; }},
+    {"--trace-bell", "FILE",
+     "a line per bell in FILE, written when the run ends: the milliseconds from the start and what rang it "
+     "(teletype, keyboard)",
+     [](Options& o, const std::string& name, const std::string& v) { o.trace_bell = file_in_a_folder(name, v); }},
+    {"--help", "", "this text", [](Options& o, const std::string&, const std::string&) { o.help = true; }},
+    {"--version", "", "the program's name and version",
+     [](Options& o, const std::string&, const std::string&) { o.version = true; }},
+});
+static_assert(OPTION_RULES.size() == 19, "OPTION_RULES: one rule for each of the 19 options");
+static_assert(std::none_of(OPTION_RULES.begin(), OPTION_RULES.end(), [](const OptionRule& r) { return !r.set; }),
+              "OPTION_RULES: every option does something");
+
+const OptionRule* rule_named(const std::string& name) {
+    for (const OptionRule& rule : OPTION_RULES)
+        if (rule.name == name) return &rule;
+    return nullptr;
+}
+
+// --help's lines for the rules: the option and its argument, then what it
+// does, wrapped beside them (below them, where they are too long).
+constexpr std::size_t HELP_COLUMN = 27, HELP_WIDTH = 100;
+
+std::string help_for(const OptionRule& rule) {
+    std::string head = "  " + std::string(rule.name);
+    if (!rule.argument.empty()) head += " " + std::string(rule.argument);
+    const std::string indent(HELP_COLUMN, ' ');
+    std::string text = head.size() < HELP_COLUMN ? head + std::string(HELP_COLUMN - head.size(), ' ') : head + "\n" + indent;
+    std::string line;
+    std::string_view words = rule.help;
+    while (!words.empty()) {
+        const std::size_t end = std::min(words.find(' '), words.size());
+        const std::string_view word = words.substr(0, end);
+        words.remove_prefix(std::min(end + 1, words.size()));
+        if (!line.empty() && HELP_COLUMN + line.size() + 1 + word.size() > HELP_WIDTH) {
+            text += line + "\n" + indent;
+            line.clear();
+        }
+        line += (line.empty() ? "" : " ") + std::string(word);
+    }
+    return text + line + "\n";
 }
 
 }  // namespace
@@ -131,34 +253,16 @@ Options parse_command_line(const std::vector<std::string>& arguments) {
             name = arg.substr(0, eq);
             inline_value = arg.substr(eq + 1);
         }
-        auto flag = [&] {
-            if (inline_value) throw UsageError("option " + name + " takes no argument");
-        };
-        if (name == "--help") flag(), options.help = true;
-        else if (name == "--version") flag(), options.version = true;
-        else if (name == "--headless") flag(), options.headless = true;
-        else if (name == "--fullscreen") flag(), options.fullscreen = true;
-        else if (name == "--script") options.script = in.value_of(name, inline_value);
-        else if (name == "--screenshot") options.screenshot = in.value_of(name, inline_value);
-        else if (name == "--dump-vram") options.dump_vram = in.value_of(name, inline_value);
-        else if (name == "--dump-text") options.dump_text = in.value_of(name, inline_value);
-        else if (name == "--drive") map_drive(options, in.value_of(name, inline_value));
-        else if (name == "--disk-space") limit_disk_space(options, in.value_of(name, inline_value));
-        else if (name == "--device") {
-            options.device = device_named(in.value_of(name, inline_value));
-            options.device_given = true;
-        } else if (name == "--device-config") {
-            options.device_block = device_block_from(in.value_of(name, inline_value));
-        } else if (name == "--memory")
-            options.memory_kb = static_cast<std::uint16_t>(whole_number(name, in.value_of(name, inline_value), 64, 640));
-        else if (name == "--scale") options.scale = whole_number(name, in.value_of(name, inline_value), 1, 8);
-        else if (name == "--filter") options.filter = filter_named(in.value_of(name, inline_value));
-        else if (name == "--trace-latency") options.trace_latency = in.value_of(name, inline_value);
-        else throw UsageError("unknown option " + name);
+        const OptionRule* rule = rule_named(name);
+        if (!rule) throw UsageError("unknown option " + name);
+        if (rule->argument.empty() && inline_value) throw UsageError("option " + name + " takes no argument");
+        rule->set(options, name, rule->argument.empty() ? std::string() : in.value_of(name, inline_value));
     }
     if (options.device_block) {
         if (options.device_given) throw UsageError("options --device and --device-config cannot be used together");
         options.device = device_chosen_by(*options.device_block);
+    } else if (!options.device_given && !options.headless) {
+        options.device = PointingDevice::pad;
     }
     // A headless run has no window to present frames in, nor keys of a person's.
     if (options.trace_latency && options.headless)
@@ -188,35 +292,15 @@ bool resident_tail(const std::string& tail) {
 }
 
 std::string usage_text() {
-    return "Usage: chromatoscribe [options] [TAIL]\n"
-           "Runs the Chromatoscribe paint program on its virtual PC. TAIL is the DOS command tail,\n"
-           "as typed right after the program's name: /b or /B installs it resident with a form\n"
-           "buffer, /x resident without one; anything else (or nothing) runs it stand-alone.\n"
-           "\n"
-           "Options:\n"
-           "  --headless               no window; a virtual clock (for scripts and checks)\n"
-           "  --script FILE            feed the input events of FILE (in a window: a macro)\n"
-           "  --screenshot FILE        PNG of the display (640 x 200) when the run ends\n"
-           "  --dump-vram FILE         the 16,384 bytes of the frame buffer when the run ends\n"
-           "  --dump-text FILE         the 80 x 25 text page as 25 lines of UTF-8 when the run ends\n"
-           "  --drive L=DIR            DOS drive L is the folder DIR (default: A is the current folder)\n"
-           "  --disk-space L=BYTES     drive L takes at most BYTES more (0 to 4294967296) before DOS\n"
-           "                           reports it full; repeatable (default: as much as its folder takes)\n"
-           "  --device keyboard|joystick|pad\n"
-           "                           the pointing device the program is set up for\n"
-           "  --device-config FILE     the program's 20-byte device block from FILE (not with --device)\n"
-           "  --memory KB              conventional memory of the virtual PC, 64 to 640 (default 640)\n"
-           "  --scale N                window size, N times 320 x 240, N from 1 to 8 (default 4; at most\n"
-           "                           what fits the screen)\n"
-           "  --fullscreen             start the window full screen\n"
-           "  --filter sharp|nearest   how the picture is scaled: evenly high rows, soft by a pixel where\n"
-           "                           they meet (sharp, the default), or exact pixels (nearest)\n"
-           "  --trace-latency FILE     in the window, a line per key in FILE: when it arrived, when the\n"
-           "                           program took it, when the first frame showing its effect was\n"
-           "                           presented (microseconds from the start; written when the run ends)\n"
-           "  --help                   this text\n"
-           "  --version                the program's name and version\n"
-           "  --                       what follows is the command tail, even if it starts with --\n";
+    std::string text =
+        "Usage: chromatoscribe [options] [TAIL]\n"
+        "Runs the Chromatoscribe paint program on its virtual PC. TAIL is the DOS command tail,\n"
+        "as typed right after the program's name: /b or /B installs it resident with a form\n"
+        "buffer, /x resident without one; anything else (or nothing) runs it stand-alone.\n"
+        "\n"
+        "Options:\n";
+    for (const OptionRule& rule : OPTION_RULES) text += help_for(rule);
+    return text + "  --                       what follows is the command tail, even if it starts with --\n";
 }
 
 std::string version_text() { return std::string("chromatoscribe ") + CHROMA_VERSION + "\n"; }

@@ -22,6 +22,11 @@ inline constexpr std::size_t DEVICE_BLOCK_BYTES = 20;
 // frame pixel (nearest).
 enum class PictureFilter { sharp, nearest };
 
+// How the window gives the host's keys to the PC: a letter or a symbol as the
+// US key that types the character the host's layout gives it (character), or
+// every key as the PC key at its place (place).
+enum class KeyMapping { character, place };
+
 struct Options {
     bool headless = false;
     bool help = false;
@@ -32,6 +37,8 @@ struct Options {
     std::optional<std::filesystem::path> dump_text;
     std::array<std::optional<std::filesystem::path>, 26> drives;  // A: = 0; A defaults to the current folder
     std::array<std::optional<std::uint64_t>, 26> disk_space;      // bytes a drive may still take; none: no limit
+    // The keyboard alone headless, so that scripts keep their meaning; the
+    // pad in a window, its puck the mouse.
     PointingDevice device = PointingDevice::keyboard;
     bool device_given = false;
     // The device block's 20 bytes as --device-config FILE gave them; the
@@ -41,8 +48,13 @@ struct Options {
     std::optional<int> scale;
     bool fullscreen = false;
     PictureFilter filter = PictureFilter::sharp;
+    KeyMapping keys = KeyMapping::character;
+    // The window's hint over the first edit screen.
+    bool hints = true;
     // The window's keys: when each arrived, was taken and showed (frontend/sdl/latency_trace.h).
     std::optional<std::filesystem::path> trace_latency;
+    // A line per bell the PC rang, written when the run ends (frontend/bell_trace.h).
+    std::optional<std::filesystem::path> trace_bell;
     std::string tail;
 };
 

@@ -15,7 +15,9 @@ bool text_mode(std::uint8_t mode) { return !(mode & machine::cga_mode::GRAPHICS)
 
 bool PictureRefresh::update(const machine::Machine& machine, PictureOutput& output, machine::Ticks now, bool at_prompt) {
     read_adapter(machine, now, current_);
-    output.show_place(place_of(machine, at_prompt));
+    if (at_prompt) banner_over_ = true;
+    place_ = banner_over_ ? place_of(machine, at_prompt) : "";
+    output.show_place(place_);
     machine::Ticks blink = current_.blinking_shows ? next_blink_change(now) : machine::TICKS_NEVER;
 
     if (anything_shown_ && current_ == shown_) {

@@ -18,15 +18,22 @@ class PictureOutput {
 public:
     virtual ~PictureOutput() = default;
     virtual void show(const machine::Frame& frame) = 0;
-    // The place the person is at ("prompt", "menu", "edit screen"), for a title.
+    // The place the person is at ("prompt", "menu", "edit screen"), for a
+    // title; "" during the banner, which names no place.
     virtual void show_place(const char* place) = 0;
 };
 
 class PictureRefresh {
 public:
     // Shows the adapter's picture at time `now` if it changed and a frame is due;
-    // names the place (place_of) in the title. Returns whether it showed a new frame.
+    // names the place (place_of) in the title, or none during the banner:
+    // until the prompt has the machine or the program first asks for a key.
+    // Returns whether it showed a new frame.
     bool update(const machine::Machine& machine, PictureOutput& output, machine::Ticks now, bool at_prompt = false);
+    // The program asked for a key: the banner is over.
+    void key_wait_began() { banner_over_ = true; }
+    // The place `update` last named.
+    const char* place() const { return place_; }
 
     // When `update` should run again to keep the window current, without any
     // further change: a change held back, or the next blink in text mode.
@@ -50,6 +57,8 @@ private:
     AdapterState shown_;
     AdapterState current_;
     bool anything_shown_ = false;
+    bool banner_over_ = false;
+    const char* place_ = "";
     machine::Frame frame_;
     machine::Ticks last_frame_at_ = 0;
     machine::Ticks next_update_ = machine::TICKS_NEVER;

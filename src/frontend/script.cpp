@@ -1,9 +1,14 @@
 #include "frontend/script.h"
 
+#include <array>
+#include <cerrno>
 #include <charconv>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <optional>
 #include <sstream>
 #include <string_view>
@@ -238,10 +243,33 @@ Script parse_script(std::istream& in, const std::string& source_name) {
     return parser.finish();
 }
 
+// Read whole before a line is parsed, but never more than a script may
+// hold: a pipe, a FIFO or a device that goes on for ever is cut off there.
 Script load_script(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) throw ScriptError(file.string(), 0, "cannot open the script");
-    return parse_script(in, file.string());
+    const std::string source = file.string();
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) throw ScriptError(source, 0, std::string("cannot open the script: ") + std::strerror(errno));
+    struct stat status {};
+    if (::fstat(fd, &status) == 0 && S_ISDIR(status.st_mode)) {
+        ::close(fd);
+        throw ScriptError(source, 0, "a folder, not a script");
+    }
+    std::string text;
+    std::string failure;
+    std::array<char, 65536> chunk;
+    while (text.size() <= LARGEST_SCRIPT_BYTES) {
+        const ssize_t n = ::read(fd, chunk.data(), chunk.size());
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) failure = std::string("cannot read the script: ") + std::strerror(errno);
+        if (n <= 0) break;
+        text.append(chunk.data(), static_cast<std::size_t>(n));
+    }
+    ::close(fd);
+    if (!failure.empty()) throw ScriptError(source, 0, failure);
+    if (text.size() > LARGEST_SCRIPT_BYTES)
+        throw ScriptError(source, 0, "longer than " + std::to_string(LARGEST_SCRIPT_BYTES >> 20) + " MiB, the most a script may hold");
+    std::istringstream in(text);
+    return parse_script(in, source);
 }
 
 }  // namespace frontend

@@ -57,8 +57,13 @@ private:
     int line_;
 };
 
+// The most a script file may hold, 16 MiB: about a million lines of events.
+inline constexpr std::size_t LARGEST_SCRIPT_BYTES = std::size_t{16} << 20;
+
 // Reads the whole script; throws ScriptError naming the first bad line.
 Script parse_script(std::istream& in, const std::string& source_name);
+// A file, a pipe or a FIFO, read to its end; throws ScriptError for a folder,
+// for one longer than LARGEST_SCRIPT_BYTES, and for a bad line.
 Script load_script(const std::filesystem::path& file);
 
 }  // namespace frontend

@@ -8,8 +8,13 @@ machine::Ticks ScriptPlayer::time_of_next() const {
     return used_up() ? machine::TICKS_NEVER : start_ + script_.events[next_].at;
 }
 
-void ScriptPlayer::deliver_due_input(Session& session, machine::Ticks now) {
-    while (has_due_event(now) && !script_.events[next_].is_snapshot()) session.apply(script_.events[next_++]);
+void ScriptPlayer::deliver_due_input(Session& session, machine::Ticks now,
+                                     const std::function<void(const ScriptEvent&)>& applied) {
+    while (has_due_event(now) && !script_.events[next_].is_snapshot()) {
+        const ScriptEvent& event = script_.events[next_++];
+        session.apply(event);
+        if (applied) applied(event);
+    }
 }
 
 machine::Ticks ScriptPlayer::check_end_of_run(machine::Ticks now, const machine::Wait& wait) const {

@@ -5,6 +5,7 @@
 // their order: input after a snapshot waits until the snapshot is taken.
 
 #include <cstddef>
+#include <functional>
 
 #include "frontend/script.h"
 #include "frontend/session.h"
@@ -16,8 +17,10 @@ class ScriptPlayer {
 public:
     explicit ScriptPlayer(Script script, machine::Ticks start = 0) : script_(std::move(script)), start_(start) {}
 
-    // Applies the due input events up to the first due snapshot.
-    void deliver_due_input(Session& session, machine::Ticks now);
+    // Applies the due input events up to the first due snapshot; tells
+    // `applied`, when given, of each.
+    void deliver_due_input(Session& session, machine::Ticks now,
+                           const std::function<void(const ScriptEvent&)>& applied = {});
     // Takes one due snapshot if the next event is one; true if it did.
     bool take_due_snapshot(Session& session, machine::Ticks now);
 

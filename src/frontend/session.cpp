@@ -31,6 +31,7 @@ int run_to_end(Session& session) {
     // Whatever ended the run, the snapshots show how it stood.
     try {
         session.write_final_snapshots();
+        session.write_bell_trace();
     } catch (const std::exception& e) {
         std::cerr << "chromatoscribe: " << e.what() << '\n';
         return outcome.status() != 0 ? outcome.status() : 1;
@@ -140,6 +141,12 @@ void Session::snapshot(ScriptEvent::Kind kind, const std::filesystem::path& file
     case ScriptEvent::Kind::dump_text: machine::write_text_page(m.memory(), file); break;
     default: break;
     }
+}
+
+void Session::bell_rang(machine::BellSource source) { bells_.rang(machine().now(), source); }
+
+void Session::write_bell_trace() {
+    if (options_.trace_bell) bells_.write(*options_.trace_bell);
 }
 
 void Session::write_final_snapshots() {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "frontend/bell_trace.h"
 #include "frontend/options.h"
 #include "frontend/script.h"
 #include "machine/pc.h"
@@ -57,11 +58,16 @@ public:
     void snapshot(ScriptEvent::Kind kind, const std::filesystem::path& file);
     void write_final_snapshots();
 
+    // The PC's speaker rang, now; for --trace-bell, written at the end of the run.
+    void bell_rang(machine::BellSource source);
+    void write_bell_trace();
+
 private:
     // The program segment prefix of the CHROMA whose editor has the keyboard; none when none has.
     std::optional<std::uint16_t> editing_copy();
 
     const Options& options_;
+    BellTrace bells_;
     std::unique_ptr<machine::VirtualPc> pc_;
 };
 

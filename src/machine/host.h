@@ -3,6 +3,8 @@
 // time, the input that is due, and a way to let time pass while the machine has
 // nothing to do.
 
+#include <filesystem>
+
 #include "machine/types.h"
 
 namespace machine {
@@ -16,6 +18,12 @@ enum class KeyStage {
     taken,   // that keystroke taken from the buffer (INT 16h)
 };
 
+// What rang the PC speaker's bell.
+enum class BellSource {
+    teletype,              // the BIOS's teletype output of character 07h
+    keyboard_buffer_full,  // a keystroke that found the BIOS's buffer full
+};
+
 // What the foreground waits for while the machine idles.
 struct Wait {
     enum class Kind {
@@ -27,6 +35,19 @@ struct Wait {
     Ticks since = 0;
 
     bool for_key() const { return kind == Kind::key; }
+};
+
+// A file the PC is done with, for a host that follows what is kept on disk.
+struct FileDone {
+    enum class Kind {
+        written,     // DOS closed it after writing it, every write taken whole
+        read_whole,  // DOS has read every byte of it, from its start on
+        renamed,     // DOS gave it a new name: it is `new_path` now
+        printed,     // the printer wrote this page
+    };
+    Kind kind = Kind::written;
+    std::filesystem::path file;
+    std::filesystem::path new_path;
 };
 
 class Host {
@@ -45,7 +66,7 @@ public:
     virtual void idle(Machine&, Ticks deadline, const Wait& wait) = 0;
 
     // The PC speaker's bell (a teletype BEL, a full key buffer).
-    virtual void bell() {}
+    virtual void bell(BellSource) {}
 
     // The code numbered `number` (Keyboard::press, release) has reached this
     // stage, now. For a host that follows its keys; the foreground is not told.
@@ -56,6 +77,9 @@ public:
     // found the buffer empty. From here on a key typed is taken by what
     // asked. For a host that types only when the program listens.
     virtual void key_wait_began(Machine&) {}
+
+    // DOS or the printer is done with a file, now. The foreground is not told.
+    virtual void file_done(Machine&, const FileDone&) {}
 };
 
 }  // namespace machine

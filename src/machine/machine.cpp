@@ -182,9 +182,16 @@ void Machine::halt() {
 
 void Machine::stop(MachineStop::Reason reason, std::string detail) { throw MachineStop{reason, std::move(detail)}; }
 
-void Machine::ring_bell() {
+PrintResult Machine::print_page(std::span<const std::uint8_t, FRAME_BUFFER_BYTES> picture, std::uint8_t mode_control,
+                                std::uint8_t colour_select) {
+    PrintResult result = printer_.print(picture, mode_control, colour_select);
+    if (result.status == PrintStatus::printed) host_.file_done(*this, {FileDone::Kind::printed, result.file, {}});
+    return result;
+}
+
+void Machine::ring_bell(BellSource source) {
     ++bells_;
-    host_.bell();
+    host_.bell(source);
 }
 
 }  // namespace machine

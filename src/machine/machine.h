@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <string>
 
 #include "machine/cga.h"
@@ -59,6 +60,9 @@ public:
     Cga& cga() { return cga_; }
     const Cga& cga() const { return cga_; }
     Printer& printer() { return printer_; }
+    // A page of the printer's (Printer::print); the host is told of the file it wrote.
+    PrintResult print_page(std::span<const std::uint8_t, FRAME_BUFFER_BYTES> picture, std::uint8_t mode_control,
+                           std::uint8_t colour_select);
 
     // --- interrupt vectors and control flow ---
     FarAddr vector(std::uint8_t n) const { return memory_.read_far(std::uint32_t{n} * 4); }
@@ -108,7 +112,7 @@ public:
     [[noreturn]] void stop(MachineStop::Reason reason, std::string detail);
 
     // --- sound ---
-    void ring_bell();
+    void ring_bell(BellSource source);
     std::uint64_t bells() const { return bells_; }
 
     // Counts of taken interrupts, for waits that end at the next one.

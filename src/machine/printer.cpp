@@ -12,6 +12,7 @@
 #include "machine/cga.h"
 #include "machine/display/cga_renderer.h"
 #include "machine/display/png_encoder.h"
+#include "machine/host_files/durable_file.h"
 
 namespace machine {
 
@@ -89,9 +90,7 @@ bool write_page(std::FILE* out, Picture picture, std::uint8_t mode_control, std:
                         }
                         return row.data();
                     }};
-    bool encoded = !encode_png(out, page);
-    bool written = !std::ferror(out);
-    return std::fclose(out) == 0 && encoded && written;
+    return !encode_png(out, page);
 }
 
 }  // namespace
@@ -102,26 +101,28 @@ std::string Printer::page_name(int page) {
     return name;
 }
 
+// The page is written whole beside its name first, and takes the first free
+// name only once it is on the disk; a name that something took meanwhile is
+// passed over for the next.
 PrintResult Printer::print(Picture picture, std::uint8_t mode_control, std::uint8_t colour_select) {
     if (!folder_) return {};
     std::optional<std::set<std::string>> taken = names_in(*folder_);
     if (!taken) return {};
-    for (int page = 1; page <= LAST_PAGE; ++page) {
-        std::string name = page_name(page);
-        if (taken->contains(name)) continue;
-        fs::path file = *folder_ / name;
-        // "x": the file is created only if nothing of that name is there, even
-        // if something came after the folder was read.
-        errno = 0;
-        std::FILE* out = std::fopen(file.c_str(), "wbx");
-        if (out == nullptr && errno == EEXIST) continue;
-        if (out == nullptr) return {};
-        if (!write_page(out, picture, mode_control, colour_select)) {
-            std::error_code ignored;
-            fs::remove(file, ignored);
-            return {};
-        }
-        return {PrintStatus::printed, page, std::move(file)};
+    auto free_page = [&](int after) {
+        int page = after + 1;
+        while (page <= LAST_PAGE && taken->contains(page_name(page))) ++page;
+        return page;
+    };
+    int page = free_page(0);
+    if (page > LAST_PAGE) return {PrintStatus::no_free_name, 0, {}};
+    host_files::TemporaryRecord record;
+    host_files::DurableFile file(*folder_ / page_name(page), record);
+    if (!file || !file.write_stream([&](std::FILE* out) { return write_page(out, picture, mode_control, colour_select); }))
+        return {};
+    for (; page <= LAST_PAGE; page = free_page(page)) {
+        file.aim_at(*folder_ / page_name(page));
+        if (file.put_in_place(host_files::DurableFile::Placing::beside)) return {PrintStatus::printed, page, file.final_path()};
+        if (file.error() != EEXIST) return {};
     }
     return {PrintStatus::no_free_name, 0, {}};
 }

@@ -11,8 +11,10 @@
 // Pages come out as indexed-colour PNG files, one palette entry for each value
 // a point can hold, in the printer's output folder under the first free name
 // of PRINT001.PNG .. PRINT999.PNG. A page never takes the place of a file: a
-// name that is there in any letter case is passed over, and the page's file is
-// created only if nothing of that name exists at that moment.
+// name that is there in any letter case is passed over. A page is written
+// whole under a temporary name first (host_files/) and takes its name only
+// when it is on the disk, and only if nothing has that name at that moment,
+// so that no page under a PRINTnnn.PNG name is ever cut short.
 
 #include <cstdint>
 #include <filesystem>

@@ -1,10 +1,14 @@
 #include "menu/main_menu.h"
 
+#include <algorithm>
 #include <array>
 
 #include "control/continuation.h"
+#include "control/mode_table.h"
+#include "files/file_formats.h"
 #include "files/record_file.h"
 #include "input/key_input.h"
+#include "input/setting_keys.h"
 #include "menu/menu_dialogs.h"
 #include "menu/menu_screen.h"
 #include "menu/print_picture.h"
@@ -14,20 +18,11 @@
 #include "textui/confirmation.h"
 #include "textui/status_fields.h"
 #include "textui/text_screen.h"
+#include "textui/trouble.h"
 
 namespace chroma {
 
 namespace {
-
-// The keys the menu takes, in index order; a mode letter's index is its mode.
-inline constexpr std::size_t MENU_KEY_COUNT = 43;
-constexpr std::array<std::uint8_t, MENU_KEY_COUNT> MENU_KEY_LIST{
-    'D', 'L', 'B', 'C', 'T', 'P', 'R', 'Y', 'X', 'U', 'M', 'S', 'E', '/', 'Z', 'F', 'I', 'W', 'N', KEY_ESC,
-    '1', '2', '3', '4', '5', '6', '7', '8', '9', KEY_SPACE, '!', '-', '#',
-    KEY_F1, KEY_F2, KEY_F3, KEY_F4, KEY_F7, KEY_F8, KEY_F9, KEY_F10, '+', '?',
-};
-constexpr std::uint8_t FIRST_SPEED_KEY = 20;
-constexpr std::uint8_t FIRST_COLOUR_KEY = 33;
 
 constexpr ScreenText ERASE_PICTURE_PROMPT = "Erase Picture - $";
 constexpr ScreenText END_PROMPT = "End    The Chromatoscribe    - $";
@@ -52,32 +47,33 @@ void choose_colour(Context& ctx, KeyChoice key);
 void go_to_edit_screen(Context& ctx, KeyChoice key);
 void print_the_picture(Context& ctx, KeyChoice key);
 
-// What each key of MENU_KEY_LIST does, in the same order. The actions that
-// return leave the menu waiting for the next key.
-constexpr std::array<MenuKeyAction, MENU_KEY_COUNT> MENU_KEY_ACTIONS{
-    // D L B C T P R Y X U M S E / Z
-    choose_mode, choose_mode, choose_mode, choose_mode, choose_mode, choose_mode, choose_mode, choose_mode,
-    choose_mode, choose_mode, choose_mode, choose_mode, choose_mode, choose_mode, choose_mode,
-    open_fill_dialog,  // F
-    open_io_dialog,    // I
-    next_width,        // W
-    ask_new_picture,   // N
-    ask_end,           // Esc
-    // 1 .. 9
-    set_speed, set_speed, set_speed, set_speed, set_speed, set_speed, set_speed, set_speed, set_speed,
-    next_colour,      // Space
-    next_precedence,  // !
-    next_palette,     // -
-    next_background,  // #
-    // F1 .. F4, F7 .. F10
-    choose_colour, choose_colour, choose_colour, choose_colour, choose_colour, choose_colour, choose_colour,
-    choose_colour,
-    go_to_edit_screen,  // +
-    print_the_picture,  // ?
+struct MenuKey {
+    std::uint8_t key;
+    MenuKeyAction action;
 };
-static_assert(MENU_KEY_ACTIONS.size() == MENU_KEY_LIST.size());
-static_assert(MENU_KEY_LIST[MODE_ZOOM] == MODE_LETTERS[MODE_ZOOM] && MENU_KEY_LIST[FIRST_SPEED_KEY] == '1' &&
-              MENU_KEY_LIST[FIRST_COLOUR_KEY] == KEY_F1);
+
+// The menu's keys after the mode letters, each with what it does. The actions
+// that return leave the menu waiting for the next key.
+constexpr auto MENU_KEYS = std::to_array<MenuKey>({
+    {'F', open_fill_dialog}, {'I', open_io_dialog}, {'W', next_width}, {'N', ask_new_picture}, {KEY_ESC, ask_end},
+    {'1', set_speed}, {'2', set_speed}, {'3', set_speed}, {'4', set_speed}, {'5', set_speed}, {'6', set_speed},
+    {'7', set_speed}, {'8', set_speed}, {'9', set_speed},
+    {KEY_SPACE, next_colour}, {'!', next_precedence}, {'-', next_palette}, {'#', next_background},
+    {KEY_F1, choose_colour}, {KEY_F2, choose_colour}, {KEY_F3, choose_colour}, {KEY_F4, choose_colour},
+    {KEY_F7, choose_colour}, {KEY_F8, choose_colour}, {KEY_F9, choose_colour}, {KEY_F10, choose_colour},
+    {'+', go_to_edit_screen}, {'?', print_the_picture},
+});
+static_assert(MENU_KEYS.size() == 28, "MENU_KEYS: the 28 keys of the menu besides the mode letters");
+static_assert(every_action_given(MENU_KEYS), "MENU_KEYS: every key does something");
+
+// The keys the menu takes, in index order: the mode letters (their index is
+// the mode), then MENU_KEYS.
+constexpr auto MENU_KEY_LIST = mode_letters_then(MENU_KEYS);
+
+void run_menu_key(Context& ctx, KeyChoice key) {
+    if (key.index < LETTERED_MODE_COUNT) choose_mode(ctx, key);
+    else MENU_KEYS[key.index - LETTERED_MODE_COUNT].action(ctx, key);
+}
 
 [[noreturn]] void menu_key_loop(Context& ctx);
 
@@ -120,8 +116,7 @@ namespace {
 void menu_key_loop(Context& ctx) {
     for (;;) {
         print_at(ctx, KEY_WAIT_CURSOR, PLAIN_ATTRIBUTE, " $");
-        const KeyChoice key = choose_key(ctx, MENU_KEY_LIST);
-        MENU_KEY_ACTIONS[key.index](ctx, key);
+        run_menu_key(ctx, choose_key(ctx, MENU_KEY_LIST));
     }
 }
 
@@ -132,6 +127,7 @@ void choose_mode(Context& ctx, KeyChoice key) {
     EditorState& s = ctx.state;
     const std::uint8_t mode = key.index;
     if (mode == MODE_FORM && s.form_buffer_segment == 0) return;
+    give_up_block_save(ctx);
     s.current_mode = mode;
     s.repeat_flag = s.last_shift_scan;
     show_mode_field(ctx);
@@ -146,26 +142,32 @@ void open_fill_dialog(Context& ctx, KeyChoice) { fill_dialog(ctx); }
 void open_io_dialog(Context& ctx, KeyChoice) { io_dialog(ctx); }
 
 void next_width(Context& ctx, KeyChoice) {
-    ctx.state.width = static_cast<std::uint8_t>((ctx.state.width + 1) % WIDTH_COUNT);
+    step_width(ctx.state);
     show_width_setting(ctx);
 }
 
 void ask_new_picture(Context& ctx, KeyChoice) {
     clear_prompt_area(ctx);
     print_at(ctx, PROMPT_POSITION, PLAIN_ATTRIBUTE, ERASE_PICTURE_PROMPT);
-    if (confirm_yes_no(ctx)) new_picture(ctx);
+    if (confirm_yes_no(ctx)) {
+        give_up_block_save(ctx);
+        new_picture(ctx);
+    }
     refresh_menu_prompt(ctx);
 }
 
 void ask_end(Context& ctx, KeyChoice) {
     clear_prompt_area(ctx);
     print_at(ctx, PROMPT_POSITION, PLAIN_ATTRIBUTE, END_PROMPT);
-    if (confirm_yes_no(ctx)) exit_program(ctx);
+    if (confirm_yes_no(ctx)) {
+        give_up_block_save(ctx);
+        exit_program(ctx);
+    }
     refresh_menu_prompt(ctx);
 }
 
 void set_speed(Context& ctx, KeyChoice key) {
-    ctx.state.speed = static_cast<std::uint8_t>(key.index - FIRST_SPEED_KEY);
+    set_speed_of_key(ctx.state, key.key);
     show_speed_setting(ctx);
 }
 
@@ -177,24 +179,22 @@ void next_colour(Context& ctx, KeyChoice) {
 }
 
 void next_precedence(Context& ctx, KeyChoice) {
-    EditorState& s = ctx.state;
-    std::uint8_t& precedence = s.precedence[s.current_colour];
-    precedence = static_cast<std::uint8_t>((precedence + 1) & 3);
-    show_precedence_mark(ctx, s.current_colour);
+    step_precedence(ctx.state);
+    show_precedence_mark(ctx, ctx.state.current_colour);
 }
 
 void next_palette(Context& ctx, KeyChoice) {
-    ctx.state.palette = static_cast<std::uint8_t>((ctx.state.palette + 1) % PALETTE_COUNT);
+    step_palette(ctx.state);
     draw_colour_bar(ctx);
 }
 
 void next_background(Context& ctx, KeyChoice) {
-    ctx.state.background = static_cast<std::uint8_t>((ctx.state.background + 1) % BACKGROUND_COUNT);
+    step_background(ctx.state);
     draw_colour_bar(ctx);
 }
 
 void choose_colour(Context& ctx, KeyChoice key) {
-    ctx.state.current_colour = static_cast<std::uint8_t>(key.index - FIRST_COLOUR_KEY);
+    set_colour_of_key(ctx.state, key.key);
     show_colour_arrow(ctx);
 }
 
@@ -203,19 +203,10 @@ void go_to_edit_screen(Context& ctx, KeyChoice) { enter_edit_screen(ctx); }
 // A page that could not be written is reported as a file error is: on the
 // prompt rows, until a key is pressed.
 void print_the_picture(Context& ctx, KeyChoice) {
+    give_up_block_save(ctx);
     const PrintReport report = print_picture(ctx);
     if (report.outcome == PrintOutcome::printed) refresh_menu_prompt(ctx);
-    constexpr std::string_view trouble = "Trouble - ";
-    clear_prompt_area(ctx);
-    ScreenText message = report.message;
-    TextPos at = PROMPT_POSITION;
-    if (message.starts_with(trouble)) {
-        at = print_at(ctx, at, 0xCF, "Trouble - $");
-        message.remove_prefix(trouble.size());
-    }
-    print_at(ctx, at, 0x0E, message);
-    print_at(ctx, {19, 8}, PLAIN_ATTRIBUTE, "Press A Key to Continue : $");
-    read_key(ctx);
+    show_trouble(ctx, report.message);
     redraw_menu(ctx);
 }
 

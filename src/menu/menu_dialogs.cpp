@@ -3,6 +3,7 @@
 #include <array>
 
 #include "control/continuation.h"
+#include "control/key_table.h"
 #include "files/file_formats.h"
 #include "files/file_name_entry.h"
 #include "input/key_input.h"
@@ -95,7 +96,6 @@ constexpr TextPos BLOCK_SAVE_KEY_CELL{9, 68};
 constexpr ScreenText IO_PROMPT = "Enter an I/O Option (L,S,/,F,P,B) : $";
 constexpr ScreenText BLOCKS_PROMPT = "Choose a Block I/O Option (L,S) : $";
 
-constexpr std::array<std::uint8_t, 7> IO_KEYS{KEY_ESC, 'P', 'B', 'L', 'S', '/', 'F'};
 constexpr std::array<std::uint8_t, 3> BLOCK_KEYS{KEY_ESC, 'L', 'S'};
 constexpr std::uint8_t BLOCK_LOAD_INDEX = 1;
 
@@ -165,12 +165,18 @@ void io_form_load(Context& ctx) {
     io_block_file(ctx, key.index == BLOCK_LOAD_INDEX);
 }
 
-using IoAction = void (*)(Context&);
-// What each key of IO_KEYS does, in the same order; an action that returns
-// shows the prompt again.
-constexpr std::array<IoAction, IO_KEYS.size()> IO_ACTIONS{
-    leave_io_dialog, io_patterns_dialog, io_blocks_dialog, io_load_picture, io_save_picture, io_form_load, io_font_load,
+struct IoOption {
+    std::uint8_t key;
+    void (*action)(Context&);
 };
+// The I/O dialog's keys and what each does; an action that returns shows the prompt again.
+constexpr auto IO_OPTIONS = std::to_array<IoOption>({
+    {KEY_ESC, leave_io_dialog}, {'P', io_patterns_dialog}, {'B', io_blocks_dialog}, {'L', io_load_picture},
+    {'S', io_save_picture}, {'/', io_form_load}, {'F', io_font_load},
+});
+static_assert(IO_OPTIONS.size() == 7, "IO_OPTIONS: Esc and the six options of the I/O dialog");
+static_assert(every_action_given(IO_OPTIONS), "IO_OPTIONS: every option does something");
+constexpr auto IO_KEYS = keys_of(IO_OPTIONS);
 
 }  // namespace
 
@@ -185,7 +191,7 @@ void io_dialog(Context& ctx) {
         highlight_cell(ctx, IO_KEY_CELL);
         clear_prompt_area(ctx);
         print_at(ctx, PROMPT_POSITION, PLAIN_ATTRIBUTE, IO_PROMPT);
-        IO_ACTIONS[choose_key(ctx, IO_KEYS).index](ctx);
+        IO_OPTIONS[choose_key(ctx, IO_KEYS).index].action(ctx);
     }
 }
 

@@ -3,6 +3,7 @@
 #include <array>
 
 #include "control/continuation.h"
+#include "control/key_table.h"
 #include "files/file_formats.h"
 #include "files/file_name_entry.h"
 #include "input/key_input.h"
@@ -111,15 +112,20 @@ namespace {
 }  // namespace
 
 void io_patterns_dialog(Context& ctx) {
-    using Branch = void (*)(Context&);
-    static constexpr std::array<std::uint8_t, 4> BRANCH_KEYS{KEY_ESC, 'L', 'E', 'S'};
-    static constexpr std::array<Branch, BRANCH_KEYS.size()> BRANCHES{
-        leave_patterns_prompt, pattern_load, pattern_edit, pattern_save,
+    struct Branch {
+        std::uint8_t key;
+        void (*action)(Context&);
     };
+    static constexpr auto BRANCHES = std::to_array<Branch>({
+        {KEY_ESC, leave_patterns_prompt}, {'L', pattern_load}, {'E', pattern_edit}, {'S', pattern_save},
+    });
+    static_assert(BRANCHES.size() == 4, "BRANCHES: Esc, Load, Edit and Save");
+    static_assert(every_action_given(BRANCHES), "BRANCHES: every branch does something");
+    static constexpr auto BRANCH_KEYS = keys_of(BRANCHES);
     highlight_cell(ctx, PATTERNS_KEY_CELL);
     clear_prompt_area(ctx);
     print_at(ctx, PROMPT_POSITION, PLAIN_ATTRIBUTE, PATTERNS_PROMPT);
-    BRANCHES[choose_key(ctx, BRANCH_KEYS).index](ctx);
+    BRANCHES[choose_key(ctx, BRANCH_KEYS).index].action(ctx);
     // Every branch jumps away.
     redraw_menu(ctx);
 }

@@ -11,14 +11,14 @@ namespace chroma {
 
 namespace {
 
-// Nothing to say after a page, one line for each way a print fails, in the
+// Nothing to say after a page, the trouble of each way a print fails, in the
 // order of PrintOutcome.
-constexpr std::array<ScreenText, PRINT_OUTCOME_COUNT> PRINT_MESSAGES{
+constexpr auto PRINT_MESSAGES = std::to_array<ScreenText>({
     "$",
-    "Trouble - Picture NOT printed : Disk Write Error!$",
-    "Trouble - Picture NOT printed : PRINT001 to PRINT999 are all taken!$",
-};
-static_assert(PRINT_MESSAGES.size() == PRINT_OUTCOME_COUNT);
+    "Picture NOT printed : Disk Write Error!$",
+    "Picture NOT printed : PRINT001 to PRINT999 are all taken!$",
+});
+static_assert(PRINT_MESSAGES.size() == PRINT_OUTCOME_COUNT, "PRINT_MESSAGES: one message for every way a print ends");
 
 // Entering the two-colour mode leaves its lit pixels white, and that is how
 // the edit screen shows the picture when it comes back from the menu, whatever

@@ -20,8 +20,8 @@ inline constexpr std::uint8_t PRINT_OUTCOME_COUNT = 3;
 struct PrintReport {
     PrintOutcome outcome = PrintOutcome::printed;
     std::uint16_t page = 0;  // nnn of PRINTnnn.PNG when printed; 0 otherwise
-    // The line for the menu's prompt row: "$" (nothing to show) when printed,
-    // a "Trouble - " line otherwise.
+    // What the menu's trouble line says after "Trouble - " (textui/trouble.h):
+    // "$", nothing, when printed.
     ScreenText message;
 };
 

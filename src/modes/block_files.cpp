@@ -4,41 +4,18 @@
 
 #include "control/continuation.h"
 #include "files/file_formats.h"
-#include "input/cursor.h"
 #include "platform/memory.h"
 #include "raster/brush.h"
+#include "raster/cursor_drawing.h"
 #include "raster/pen_record.h"
 #include "raster/picture_layout.h"
+#include "raster/settings_override.h"
 #include "state/edit_modes.h"
 #include "state/editor_state.h"
 
 namespace chroma {
 
 namespace {
-
-// A block is laid point by point in its own colours, with width Small and no
-// fill, over the whole picture; the settings come back afterwards.
-class BlockPlotting {
-public:
-    explicit BlockPlotting(Context& ctx)
-        : ctx_(ctx), colour_(ctx.state.current_colour), fill_(ctx.state.fill_direction), width_(ctx.state.width) {
-        ctx_.state.fill_direction = FILL_OFF;
-        ctx_.state.width = WIDTH_SMALL;
-        set_drawing_bounds(ctx_);
-    }
-    ~BlockPlotting() {
-        ctx_.state.width = width_;
-        ctx_.state.fill_direction = fill_;
-        ctx_.state.current_colour = colour_;
-        set_drawing_bounds(ctx_);
-    }
-    BlockPlotting(const BlockPlotting&) = delete;
-    BlockPlotting& operator=(const BlockPlotting&) = delete;
-
-private:
-    Context& ctx_;
-    std::uint8_t colour_, fill_, width_;
-};
 
 // Where the block's corner goes to centre it, kept so that the whole block
 // lies inside the bounds; a block larger than the drawing bounds of the width
@@ -71,7 +48,7 @@ void block_load_setup(Context& ctx) {
 void block_load_handler(Context& ctx) {
     EditorState& s = ctx.state;
     {
-        BlockPlotting plotting(ctx);
+        const SettingsOverride plotting(ctx, SINGLE_POINTS_ANYWHERE);
         skip_block_lead_in(ctx);
         s.current_colour = read_block_colour(ctx);
         locate_pen(ctx, PEN_LIVE);
@@ -123,7 +100,7 @@ void form_handler(Context& ctx) {
     copy_pen(ctx, PEN_HOLD, PEN_PREVIOUS);
     copy_pen(ctx, PEN_SCRATCH, PEN_LIVE);
     {
-        BlockPlotting plotting(ctx);
+        const SettingsOverride plotting(ctx, SINGLE_POINTS_ANYWHERE);
         locate_pen(ctx, PEN_PREVIOUS);
         read_form_colour(ctx, PEN_PREVIOUS);
         locate_pen(ctx, PEN_LIVE);

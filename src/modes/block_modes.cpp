@@ -6,13 +6,14 @@
 #include <string>
 #include <utility>
 
-#include "input/cursor.h"
 #include "input/key_input.h"
 #include "modes/edit_loop.h"
 #include "raster/block_transfer.h"
 #include "raster/brush.h"
+#include "raster/cursor_drawing.h"
 #include "raster/figures.h"
 #include "raster/pen_record.h"
+#include "raster/settings_override.h"
 #include "raster/video_mode.h"
 #include "state/edit_modes.h"
 #include "state/editor_state.h"
@@ -22,35 +23,17 @@ namespace chroma {
 namespace {
 
 // How each copying operation lays the source onto the destination, Copy first.
-constexpr std::array<BlockOrientation, 4> BLOCK_ORIENTATION{
+constexpr auto BLOCK_ORIENTATION = std::to_array<BlockOrientation>({
     BlockOrientation::upright,   // Copy
     BlockOrientation::upright,   // Xfer
     BlockOrientation::upended,   // Upend
     BlockOrientation::mirrored,  // Mirror
-};
-static_assert(BLOCK_ORIENTATION.size() == MODE_MIRROR - MODE_COPY + 1);
+});
+static_assert(BLOCK_ORIENTATION.size() == MODE_MIRROR - MODE_COPY + 1,
+              "BLOCK_ORIENTATION: one orientation for each of Copy, Xfer, Upend and Mirror");
 
 // Bit 7 of the Shift event copied when the mode was chosen: clear while Shift was held.
 bool repeat_on(const EditorState& s) { return (s.repeat_flag & 0x80) == 0; }
-
-// Swap reads and writes single points of the block, whatever the brush.
-class SinglePointsWhileSwapping {
-public:
-    explicit SinglePointsWhileSwapping(EditorState& s) : s_(s), fill_(s.fill_direction), width_(s.width) {
-        s_.fill_direction = FILL_OFF;
-        s_.width = WIDTH_SMALL;
-    }
-    ~SinglePointsWhileSwapping() {
-        s_.width = width_;
-        s_.fill_direction = fill_;
-    }
-    SinglePointsWhileSwapping(const SinglePointsWhileSwapping&) = delete;
-    SinglePointsWhileSwapping& operator=(const SinglePointsWhileSwapping&) = delete;
-
-private:
-    EditorState& s_;
-    std::uint8_t fill_, width_;
-};
 
 // The cross-hair alone at the live pen, and two new corners to select.
 void select_again(Context& ctx) {
@@ -173,7 +156,7 @@ void swap_handler(Context& ctx) {
     EditorState& s = ctx.state;
     std::swap(s.current_colour, s.swap_to_colour);
     {
-        SinglePointsWhileSwapping single(s);
+        const SettingsOverride single_points(ctx, SINGLE_POINTS);
         PenRecord& live = s.pens[PEN_LIVE];
         locate_pen(ctx, PEN_LIVE);
         for (unsigned rows = s.span_y + 1u;;) {

@@ -18,26 +18,16 @@
 #include <cstdint>
 
 #include "control/context.h"
+#include "control/mode_table.h"
 
 namespace chroma {
 
-// Edit mode 15: the two corners are in pens 2 and 1.
-void select_handler(Context& ctx);
-// Edit mode 16: the live pen is the block's top-left corner.
-void place_handler(Context& ctx);
-// Edit mode 17: the live pen is the destination's top-left corner.
-void apply_handler(Context& ctx);
+// The handlers of Select, Place and Apply and of the block operations are
+// named with the table of the modes (control/mode_table.h).
 
 // selected_mode becomes the running mode and its handler runs now, on the
 // block at the live pen, with the picture kept for Backspace as it stands.
 void run_selected_operation(Context& ctx);
-
-// Edit modes 7 to 10: the block at pen 2 onto the block at the live pen.
-void copy_handler(Context& ctx);
-// Edit mode 11: in the block at the live pen, current_colour becomes swap_to_colour.
-void swap_handler(Context& ctx);
-// Edit mode 12: the block at the live pen becomes colour 0.
-void erase_handler(Context& ctx);
 
 // The live pen at (x, y), as a pointing device puts it. While the cursor is a
 // block's outline the corner is moved to the nearest place where the whole

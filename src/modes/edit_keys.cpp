@@ -1,12 +1,16 @@
 #include "modes/edit_keys.h"
 
+#include <algorithm>
+#include <array>
 #include <utility>
 
 #include "control/continuation.h"
+#include "control/mode_table.h"
 #include "files/file_formats.h"
 #include "files/record_file.h"
-#include "input/cursor.h"
+#include "input/setting_keys.h"
 #include "modes/text_mode.h"
+#include "raster/cursor_drawing.h"
 #include "raster/pen_record.h"
 #include "raster/video_mode.h"
 #include "state/edit_modes.h"
@@ -32,30 +36,29 @@ void drop_points(Context& ctx, KeyChoice key);
 void choose_colour(Context& ctx, KeyChoice key);
 void go_to_menu(Context& ctx, KeyChoice key);
 
-// What each key of EDIT_KEY_LIST does, in the same order.
-constexpr std::array<EditKeyAction, EDIT_KEY_COUNT> EDIT_KEY_ACTIONS{
-    // D L B C T P R Y X U M S E / Z
-    choose_mode, choose_mode, choose_mode, choose_mode, choose_mode, choose_mode, choose_mode, choose_mode,
-    choose_mode, choose_mode, choose_mode, choose_mode, choose_mode, choose_mode, choose_mode,
-    toggle_fill,  // F
-    next_width,   // W
-    // 1 .. 9
-    set_speed, set_speed, set_speed, set_speed, set_speed, set_speed, set_speed, set_speed, set_speed,
-    do_nothing,       // space: the Space bar confirms points through its held-key counter
-    next_precedence,  // !
-    // F1 .. F4, F7 .. F10
-    choose_colour, choose_colour, choose_colour, choose_colour, choose_colour, choose_colour, choose_colour,
-    choose_colour,
-    next_palette,     // -
-    next_background,  // #
-    go_to_menu,       // +
-    undo,             // Backspace
-    accept,           // Enter
-    drop_points,      // Esc
+struct EditKey {
+    std::uint8_t key;
+    EditKeyAction action;
 };
-static_assert(EDIT_KEY_ACTIONS.size() == EDIT_KEY_LIST.size());
-static_assert(EDIT_KEY_LIST[MODE_ZOOM] == MODE_LETTERS[MODE_ZOOM] && EDIT_KEY_LIST[MODE_DOT] == MODE_LETTERS[MODE_DOT],
-              "a mode letter's index is its mode");
+
+// The edit screen's keys after the mode letters, each with what it does.
+constexpr auto EDIT_KEYS = std::to_array<EditKey>({
+    {'F', toggle_fill}, {'W', next_width},
+    {'1', set_speed}, {'2', set_speed}, {'3', set_speed}, {'4', set_speed}, {'5', set_speed}, {'6', set_speed},
+    {'7', set_speed}, {'8', set_speed}, {'9', set_speed},
+    {KEY_SPACE, do_nothing},  // the Space bar confirms points through its held-key counter
+    {'!', next_precedence},
+    {KEY_F1, choose_colour}, {KEY_F2, choose_colour}, {KEY_F3, choose_colour}, {KEY_F4, choose_colour},
+    {KEY_F7, choose_colour}, {KEY_F8, choose_colour}, {KEY_F9, choose_colour}, {KEY_F10, choose_colour},
+    {'-', next_palette}, {'#', next_background}, {'+', go_to_menu},
+    {KEY_BACKSPACE, undo}, {KEY_ENTER, accept}, {KEY_ESC, drop_points},
+});
+static_assert(EDIT_KEYS.size() == 27, "EDIT_KEYS: the 27 keys of the edit screen besides the mode letters");
+static_assert(every_action_given(EDIT_KEYS), "EDIT_KEYS: every key does something");
+
+// The keys the poll reads, in index order: the mode letters (their index is
+// the mode), then EDIT_KEYS.
+constexpr auto EDIT_KEY_LIST = mode_letters_then(EDIT_KEYS);
 
 // Text mode: the character typed in this poll goes into the picture at the cursor.
 void type_character(Context& ctx) { draw_character(ctx, ctx.state.typed_char); }
@@ -63,7 +66,8 @@ void type_character(Context& ctx) { draw_character(ctx, ctx.state.typed_char); }
 }  // namespace
 
 void run_edit_key(Context& ctx, KeyChoice key) {
-    if (key.index < EDIT_KEY_ACTIONS.size()) EDIT_KEY_ACTIONS[key.index](ctx, key);
+    if (key.index < LETTERED_MODE_COUNT) choose_mode(ctx, key);
+    else if (key.index < EDIT_KEY_LIST.size()) EDIT_KEYS[key.index - LETTERED_MODE_COUNT].action(ctx, key);
 }
 
 PollKeys edit_screen_keys() { return {EDIT_KEY_LIST, run_edit_key, type_character}; }
@@ -79,14 +83,6 @@ namespace {
     s.current_mode = s.selected_mode;
     reset_stack(ctx);
     enter_mode(ctx);
-}
-
-// A Block Save left before its block is chosen takes its file away again: a
-// file it was to replace stays as it was.
-void give_up_block_save(Context& ctx) {
-    if (ctx.state.selected_mode != MODE_BLOCK_SAVE) return;
-    discard_written_file(ctx);
-    ctx.state.selected_mode = MODE_DOT;
 }
 
 // Swap is chosen only in the menu, which asks for its two colours; Form
@@ -111,19 +107,16 @@ void choose_mode(Context& ctx, KeyChoice key) {
 void toggle_fill(Context& ctx, KeyChoice) { std::swap(ctx.state.fill_direction, ctx.state.last_fill_direction); }
 
 // The drawing bounds stay as they are until a mode recomputes them.
-void next_width(Context& ctx, KeyChoice) {
-    ctx.state.width = static_cast<std::uint8_t>((ctx.state.width + 1) % WIDTH_COUNT);
-}
+void next_width(Context& ctx, KeyChoice) { step_width(ctx.state); }
 
-void set_speed(Context& ctx, KeyChoice key) { ctx.state.speed = static_cast<std::uint8_t>(key.key - '1'); }
+void set_speed(Context& ctx, KeyChoice key) { set_speed_of_key(ctx.state, key.key); }
 
 void do_nothing(Context&, KeyChoice) {}
 
 void next_precedence(Context& ctx, KeyChoice) {
     EditorState& s = ctx.state;
-    std::uint8_t& precedence = s.precedence[s.current_colour];
-    precedence = static_cast<std::uint8_t>((precedence + 1) & 3);
-    s.pens[PEN_LIVE].draw_precedence = precedence;
+    step_precedence(s);
+    s.pens[PEN_LIVE].draw_precedence = s.precedence[s.current_colour];
 }
 
 // Setting the mode clears the screen, so the picture goes through the undo
@@ -132,7 +125,7 @@ void next_precedence(Context& ctx, KeyChoice) {
 void next_palette(Context& ctx, KeyChoice) {
     EditorState& s = ctx.state;
     if (s.form_shown != FLAG_OFF) return;
-    s.palette = static_cast<std::uint8_t>((s.palette + 1) % PALETTE_COUNT);
+    step_palette(s);
     toggle_all_markers(ctx);
     save_undo_copy(ctx);
     set_video_mode(ctx);
@@ -141,7 +134,7 @@ void next_palette(Context& ctx, KeyChoice) {
 }
 
 void next_background(Context& ctx, KeyChoice) {
-    ctx.state.background = static_cast<std::uint8_t>((ctx.state.background + 1) % BACKGROUND_COUNT);
+    step_background(ctx.state);
     select_background(ctx);
 }
 
@@ -166,19 +159,16 @@ void drop_points(Context& ctx, KeyChoice) {
     restart_mode(ctx);
 }
 
-// F1..F4 are the colours 0..3, F7..F10 the fill patterns 4..7. The cursor and
-// the points already confirmed draw in the new colour.
+// The cursor and the points already confirmed draw in the new colour.
 void choose_colour(Context& ctx, KeyChoice key) {
-    auto colour = static_cast<std::uint8_t>(key.key - KEY_F1);
-    if (colour >= 4) colour = static_cast<std::uint8_t>(colour - (KEY_F7 - KEY_F5));
-    ctx.state.current_colour = colour;
+    set_colour_of_key(ctx.state, key.key);
     for (PenSlot pen : {PEN_LIVE, PEN_NEWEST, PEN_PREVIOUS}) locate_pen(ctx, pen);
 }
 
-// No shape outlives the edit screen, and the menu keeps the picture, not the form.
+// No shape outlives the edit screen, and the menu keeps the picture, not the
+// form. A Block Save waits there for its block.
 void go_to_menu(Context& ctx, KeyChoice) {
     erase_all_markers(ctx);
-    give_up_block_save(ctx);
     if (ctx.state.form_shown != FLAG_OFF) swap_form_buffer(ctx);
     enter_menu(ctx);
 }

@@ -1,23 +1,19 @@
 #include "modes/edit_loop.h"
 
-#include <array>
 #include <chrono>
 #include <stdexcept>
 #include <string>
 
 #include "control/continuation.h"
-#include "input/cursor.h"
+#include "control/mode_table.h"
 #include "input/device_config.h"
 #include "input/input_poll.h"
-#include "modes/block_files.h"
 #include "modes/block_modes.h"
 #include "modes/edit_keys.h"
-#include "modes/figure_modes.h"
-#include "modes/paint.h"
 #include "modes/text_mode.h"
-#include "modes/zoom.h"
 #include "platform/cpu.h"
 #include "raster/brush.h"
+#include "raster/cursor_drawing.h"
 #include "raster/pen_record.h"
 #include "raster/video_mode.h"
 #include "state/edit_modes.h"
@@ -27,70 +23,12 @@ namespace chroma {
 
 namespace {
 
-using ModeSetUp = void (*)(Context&);
-using ModeHandler = void (*)(Context&);
-
-// The points each mode collects before its handler runs, mode 0 first. The
-// set-ups of Text, Form, Zoom and Block Load and the handlers themselves set
-// points_needed directly.
-constexpr std::array<std::uint8_t, EDIT_MODE_COUNT> POINTS_NEEDED{
-    1, 2, 2, 2, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 2, 1, 1, 1, 1,
-};
-
-void set_up_own_points(Context& ctx);
-void set_up_block_selection(Context& ctx);
-void set_up_form(Context& ctx);
-
-// What entering each mode does before the loop starts, mode 0 first. The block
-// operations all begin by selecting a block.
-constexpr std::array<ModeSetUp, EDIT_MODE_COUNT> MODE_SET_UPS{
-    set_up_own_points,       // Dot
-    set_up_own_points,       // Line
-    set_up_own_points,       // Box
-    set_up_own_points,       // Circle
-    setup_text_grid,         // Text
-    set_up_own_points,       // Paint
-    set_up_own_points,       // Repaint
-    set_up_block_selection,  // Copy
-    set_up_block_selection,  // Xfer
-    set_up_block_selection,  // Upend
-    set_up_block_selection,  // Mirror
-    set_up_block_selection,  // Swap
-    set_up_block_selection,  // Erase
-    set_up_form,             // Form
-    zoom_setup,              // Zoom
-    set_up_block_selection,  // Select
-    set_up_block_selection,  // Place
-    set_up_block_selection,  // Apply
-    block_load_setup,        // Block Load
-    set_up_block_selection,  // Block Save
-};
-static_assert(MODE_SET_UPS.size() == EDIT_MODE_COUNT);
-
-// What each mode does with its points, mode 0 first.
-constexpr std::array<ModeHandler, EDIT_MODE_COUNT> MODE_HANDLERS{
-    dot_handler,           // Dot
-    line_handler,          // Line
-    box_handler,           // Box
-    circle_handler,        // Circle
-    text_handler,          // Text
-    paint_handler,         // Paint
-    repaint_fill,          // Repaint
-    copy_handler,          // Copy
-    copy_handler,          // Xfer
-    copy_handler,          // Upend
-    copy_handler,          // Mirror
-    swap_handler,          // Swap
-    erase_handler,         // Erase
-    form_handler,          // Form
-    zoom_handler,          // Zoom
-    select_handler,        // Select
-    place_handler,         // Place
-    apply_handler,         // Apply
-    block_load_handler,    // Block Load
-    block_save_handler,    // Block Save
-};
-static_assert(MODE_HANDLERS.size() == EDIT_MODE_COUNT);
+// The tables the loop reads, made from the one table of the modes, mode 0
+// first. The set-ups of Text, Form, Zoom and Block Load and the handlers
+// themselves set points_needed directly.
+constexpr auto POINTS_NEEDED = mode_column<&EditModeEntry::points>();
+constexpr auto MODE_SET_UPS = mode_column<&EditModeEntry::set_up>();
+constexpr auto MODE_HANDLERS = mode_column<&EditModeEntry::handler>();
 
 // About 50 ms a pass, the rate at which the cursor moves and Dot lays its dots.
 constexpr auto PASS_PAUSE = std::chrono::milliseconds(50);
@@ -98,6 +36,11 @@ constexpr auto PASS_PAUSE = std::chrono::milliseconds(50);
 [[noreturn]] void edit_loop(Context& ctx);
 void move_cursor(Context& ctx);
 void collect_point(Context& ctx);
+
+void draw_cross_hair(Context& ctx) {
+    ctx.state.keep_cursor_image = 0;
+    toggle_marker(ctx, PEN_LIVE);
+}
 
 }  // namespace
 
@@ -120,29 +63,24 @@ void run_enter_mode(Context& ctx) {
 
 void run_current_mode_handler(Context& ctx) { MODE_HANDLERS.at(ctx.state.current_mode)(ctx); }
 
-namespace {
-
-void draw_cross_hair(Context& ctx) {
-    ctx.state.keep_cursor_image = 0;
-    toggle_marker(ctx, PEN_LIVE);
-}
-
-void set_up_own_points(Context& ctx) {
+void own_points_setup(Context& ctx) {
     ctx.state.points_needed = POINTS_NEEDED[ctx.state.current_mode];
     draw_cross_hair(ctx);
 }
 
-void set_up_block_selection(Context& ctx) {
+void block_selection_setup(Context& ctx) {
     ctx.state.current_mode = MODE_SELECT;
     ctx.state.points_needed = POINTS_NEEDED[MODE_SELECT];
     draw_cross_hair(ctx);
 }
 
 // The block is selected on the form, which takes the picture's place.
-void set_up_form(Context& ctx) {
+void form_setup(Context& ctx) {
     swap_form_buffer(ctx);
-    set_up_block_selection(ctx);
+    block_selection_setup(ctx);
 }
+
+namespace {
 
 // Left only by the jumps of the keys and the handlers.
 void edit_loop(Context& ctx) {

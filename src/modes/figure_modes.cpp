@@ -1,10 +1,11 @@
 #include "modes/figure_modes.h"
 
-#include "input/cursor.h"
 #include "modes/paint.h"
 #include "raster/brush.h"
+#include "raster/cursor_drawing.h"
 #include "raster/figures.h"
 #include "raster/pen_record.h"
+#include "raster/settings_override.h"
 #include "state/editor_state.h"
 
 namespace chroma {
@@ -16,17 +17,7 @@ bool repeat_on(const EditorState& s) { return (s.repeat_flag & 0x80) == 0; }
 
 // The figure's outline is drawn without the colour running on; its inside is
 // painted afterwards if the fill is on.
-class FillOffWhileDrawing {
-public:
-    explicit FillOffWhileDrawing(EditorState& s) : s_(s), saved_(s.fill_direction) { s_.fill_direction = FILL_OFF; }
-    ~FillOffWhileDrawing() { s_.fill_direction = saved_; }
-    FillOffWhileDrawing(const FillOffWhileDrawing&) = delete;
-    FillOffWhileDrawing& operator=(const FillOffWhileDrawing&) = delete;
-
-private:
-    EditorState& s_;
-    std::uint8_t saved_;
-};
+constexpr SettingsChange OUTLINE_ONLY{.fill_off = true};
 
 void draw_cursor(Context& ctx) {
     pen_at(ctx, PEN_LIVE).marker = MARKER_CROSS;
@@ -80,12 +71,12 @@ void box_handler(Context& ctx) {
     if (s.span_x == 0 || s.span_y == 0) {
         copy_pen(ctx, PEN_LIVE, PEN_NEWEST);
         pen_at(ctx, PEN_LIVE).marker = MARKER_CROSS;
-        FillOffWhileDrawing fill_off(s);
+        const SettingsOverride outline_only(ctx, OUTLINE_ONLY);
         line_handler(ctx);
         return;
     }
     {
-        FillOffWhileDrawing fill_off(s);
+        const SettingsOverride outline_only(ctx, OUTLINE_ONLY);
         pen_at(ctx, PEN_PREVIOUS).marker = MARKER_NONE;
         copy_pen(ctx, PEN_HOLD, PEN_NEWEST);
         draw_box_outline(ctx);
@@ -116,7 +107,7 @@ void circle_handler(Context& ctx) {
     EditorState& s = ctx.state;
     bool drawn = false;
     {
-        FillOffWhileDrawing fill_off(s);
+        const SettingsOverride outline_only(ctx, OUTLINE_ONLY);
         drawn = draw_circle(ctx);
     }
     copy_pen(ctx, PEN_LIVE, PEN_CENTRE);

@@ -3,15 +3,7 @@
 // normal form and, with Repeat, a chained one (lines end to end, boxes on one
 // corner, circles about one centre). The edit loop calls a handler once the
 // mode's points are in, with the shapes off the picture; the handler draws,
-// puts the cursor back and says how many points the next figure needs.
+// puts the cursor back and says how many points the next figure needs. The
+// handlers are named with the table of the modes (control/mode_table.h).
 
-#include "control/context.h"
-
-namespace chroma {
-
-void dot_handler(Context& ctx);
-void line_handler(Context& ctx);
-void box_handler(Context& ctx);
-void circle_handler(Context& ctx);
-
-}  // namespace chroma
+#include "control/mode_table.h"

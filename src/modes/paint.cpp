@@ -3,11 +3,12 @@
 #include <algorithm>
 #include <array>
 
-#include "input/cursor.h"
 #include "input/key_input.h"
 #include "platform/bios_keyboard.h"
 #include "raster/brush.h"
+#include "raster/cursor_drawing.h"
 #include "raster/pen_record.h"
+#include "raster/settings_override.h"
 #include "state/editor_state.h"
 
 namespace chroma {
@@ -31,6 +32,7 @@ enum WalkDirection : std::uint8_t {
 struct PaintRules {
     static constexpr std::uint8_t DIRECTIONS = 4;
     static constexpr unsigned DIRECTION_SHIFT = 14;
+    static bool seed_taken(Context& ctx) { return takes(ctx.state, ctx.state.pens[PEN_LIVE]); }
     static bool takes(const EditorState&, const PenRecord& p) { return p.under_precedence < p.draw_precedence; }
     static void plot(Context& ctx) { brush_plot(ctx, PEN_LIVE); }
 };
@@ -39,19 +41,19 @@ struct PaintRules {
 struct RepaintRules {
     static constexpr std::uint8_t DIRECTIONS = 8;
     static constexpr unsigned DIRECTION_SHIFT = 13;
+    // A pattern's index (4..7) never equals a colour code: it always repaints.
+    static bool seed_taken(Context& ctx) {
+        EditorState& s = ctx.state;
+        s.repaint_seed_colour = s.pens[PEN_LIVE].under_colour;
+        return s.repaint_seed_colour != s.current_colour;
+    }
     static bool takes(const EditorState& s, const PenRecord& p) { return p.under_colour == s.repaint_seed_colour; }
     static void plot(Context& ctx) { plot_point(ctx, PEN_LIVE); }
 };
 
-// The settings a walk overrides: it plots single points with no fill run,
-// anywhere on the picture.
-struct SavedSettings {
-    std::uint8_t fill_direction;
-    std::uint8_t width;
-};
-
-SavedSettings begin_walk(Context& ctx);
-void end_walk(Context& ctx, SavedSettings saved);
+template <class Rules>
+void fill_region(Context& ctx, std::uint16_t capacity);
+void end_walk(Context& ctx);
 template <class Rules>
 void walk(Context& ctx, std::uint16_t capacity);
 
@@ -61,48 +63,30 @@ void paint_handler(Context& ctx) { paint_walk(ctx, RUN_STACK_CAPACITY); }
 void repaint_fill(Context& ctx) { repaint_walk(ctx, RUN_STACK_CAPACITY); }
 void paint_fill(Context& ctx) { paint_walk(ctx, FIGURE_RUN_STACK_CAPACITY); }
 
-void paint_walk(Context& ctx, std::uint16_t capacity) {
-    const SavedSettings saved = begin_walk(ctx);
-    const PenRecord& seed = ctx.state.pens[PEN_LIVE];
-    if (seed.under_precedence < seed.draw_precedence) {
-        PaintRules::plot(ctx);
-        walk<PaintRules>(ctx, capacity);
-    }
-    end_walk(ctx, saved);
-}
-
-void repaint_walk(Context& ctx, std::uint16_t capacity) {
-    const SavedSettings saved = begin_walk(ctx);
-    EditorState& s = ctx.state;
-    s.repaint_seed_colour = s.pens[PEN_LIVE].under_colour;
-    // A pattern's index (4..7) never equals a colour code: it always repaints.
-    if (s.repaint_seed_colour != s.current_colour) {
-        RepaintRules::plot(ctx);
-        walk<RepaintRules>(ctx, capacity);
-    }
-    end_walk(ctx, saved);
-}
+void paint_walk(Context& ctx, std::uint16_t capacity) { fill_region<PaintRules>(ctx, capacity); }
+void repaint_walk(Context& ctx, std::uint16_t capacity) { fill_region<RepaintRules>(ctx, capacity); }
 
 namespace {
 
-SavedSettings begin_walk(Context& ctx) {
-    EditorState& s = ctx.state;
-    const SavedSettings saved{s.fill_direction, s.width};
-    s.fill_direction = FILL_OFF;
-    s.width = WIDTH_SMALL;
-    set_drawing_bounds(ctx);
-    // The pen walks as a single point; a block corner's steps would stop short
-    // of the picture's edge. The ending gives it its cross-hair back.
-    s.pens[PEN_LIVE].marker = MARKER_NONE;
-    return saved;
+// The settings are the user's again before the ending draws the cursor.
+template <class Rules>
+void fill_region(Context& ctx, std::uint16_t capacity) {
+    {
+        const SettingsOverride walking(ctx, SINGLE_POINTS_ANYWHERE);
+        // The pen walks as a single point; a block corner's steps would stop
+        // short of the picture's edge. The ending gives it its cross-hair back.
+        ctx.state.pens[PEN_LIVE].marker = MARKER_NONE;
+        if (Rules::seed_taken(ctx)) {
+            Rules::plot(ctx);
+            walk<Rules>(ctx, capacity);
+        }
+    }
+    end_walk(ctx);
 }
 
 // Also the way out when there was nothing to paint.
-void end_walk(Context& ctx, SavedSettings saved) {
+void end_walk(Context& ctx) {
     EditorState& s = ctx.state;
-    s.fill_direction = saved.fill_direction;
-    s.width = saved.width;
-    set_drawing_bounds(ctx);
     s.pens[PEN_LIVE].marker = MARKER_CROSS;
     s.pens[PEN_NEWEST].marker = MARKER_NONE;
     s.pens[PEN_PREVIOUS].marker = MARKER_NONE;

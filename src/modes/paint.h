@@ -19,6 +19,7 @@
 #include <cstdint>
 
 #include "control/context.h"
+#include "control/mode_table.h"
 
 namespace chroma {
 
@@ -35,10 +36,9 @@ inline constexpr RunEntry RUN_STACK_END = 0xFFFF;
 inline constexpr std::uint16_t RUN_STACK_CAPACITY = 1011;
 inline constexpr std::uint16_t FIGURE_RUN_STACK_CAPACITY = 1010;
 
-// Edit mode 5: Paint from the live pen.
-void paint_handler(Context& ctx);
-// Edit mode 6: Repaint from the live pen.
-void repaint_fill(Context& ctx);
+// Paint's and Repaint's handlers, paint_handler and repaint_fill, are named
+// with the table of the modes (control/mode_table.h).
+
 // The inside of a figure Box or Circle has just drawn, from the live pen,
 // which they have put inside it; it ends as Paint mode does.
 void paint_fill(Context& ctx);

@@ -3,9 +3,10 @@
 #include <algorithm>
 
 #include "control/program_memory.h"
-#include "input/cursor.h"
 #include "raster/brush.h"
+#include "raster/cursor_drawing.h"
 #include "raster/pen_record.h"
+#include "raster/settings_override.h"
 #include "state/direction_code.h"
 #include "state/editor_state.h"
 #include "state/font.h"
@@ -24,13 +25,13 @@ void glyph_point_then_right(Context& ctx, bool set) {
 
 // Pen 2 keeps the cell's top-left corner and pen 1 the start of the row of
 // points being drawn. With width Medium each glyph point is two points wide;
-// with Large each glyph row is drawn twice as well.
+// with Large each glyph row is drawn twice as well. Every glyph point is one
+// point with no fill run, whatever the brush.
 void draw_glyph(Context& ctx, std::uint8_t character) {
     EditorState& s = ctx.state;
     push_point_history(ctx);
     push_point_history(ctx);
-    s.fill_direction = FILL_OFF;
-    s.single_point = FLAG_ON;
+    const SettingsOverride glyph_points(ctx, {.fill_off = true, .single_point = true});
     const Font& font = font_of(ctx);
     const bool wide = s.width != WIDTH_SMALL;
     const int passes = s.width == WIDTH_LARGE ? 2 : 1;
@@ -107,13 +108,9 @@ void step_text_cell(Context& ctx, PenSlot pen, std::uint8_t direction) {
 }
 
 void draw_character(Context& ctx, std::uint8_t character) {
-    EditorState& s = ctx.state;
-    const std::uint8_t fill_direction = s.fill_direction;
     erase_all_markers(ctx);
     if (character >= FONT_FIRST_CHARACTER) draw_glyph(ctx, character);
     advance_cursor(ctx);
-    s.fill_direction = fill_direction;
-    s.single_point = FLAG_OFF;
 }
 
 void text_handler(Context& ctx) {

@@ -11,6 +11,7 @@
 #include <cstdint>
 
 #include "control/context.h"
+#include "control/mode_table.h"
 #include "state/pens.h"
 
 namespace chroma {
@@ -22,10 +23,8 @@ namespace chroma {
 inline constexpr std::uint16_t TEXT_CELL_MAX_WIDTH = 320;
 inline constexpr std::uint8_t TEXT_CELL_MAX_HEIGHT = 127;
 
-// On entering the mode: the cell size from the font and the width, the last
-// column and row at which a whole cell fits, the cursor moved to the top-left
-// corner of its cell and drawn, one point needed.
-void setup_text_grid(Context& ctx);
+// The mode's set-up, setup_text_grid, and its handler, text_handler, are
+// named with the table of the modes (control/mode_table.h).
 
 // The keyboard's cursor move: one cell in each part of the direction code,
 // each part refused on its own where the cell would not fit whole (or would
@@ -37,9 +36,5 @@ void step_text_cell(Context& ctx, PenSlot pen, std::uint8_t direction);
 // column. The space (and anything below it) only moves the cursor. No fill
 // run follows the glyph's points; the fill direction is kept.
 void draw_character(Context& ctx, std::uint8_t character);
-
-// Text's mode handler: the cursor drawn again and one point needed. The
-// mode confirms no points of its own.
-void text_handler(Context& ctx);
 
 }  // namespace chroma

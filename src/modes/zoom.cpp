@@ -3,11 +3,12 @@
 #include <algorithm>
 
 #include "control/continuation.h"
-#include "input/cursor.h"
 #include "input/key_input.h"
 #include "platform/memory.h"
 #include "raster/brush.h"
+#include "raster/cursor_drawing.h"
 #include "raster/pen_record.h"
+#include "raster/settings_override.h"
 #include "raster/video_mode.h"
 #include "state/edit_modes.h"
 #include "state/editor_state.h"
@@ -56,10 +57,7 @@ void read_block(Context& ctx) {
 // precedences say.
 void write_block(Context& ctx) {
     EditorState& s = ctx.state;
-    const std::uint8_t colour = s.current_colour, fill = s.fill_direction, width = s.width;
-    s.fill_direction = FILL_OFF;
-    s.width = WIDTH_SMALL;
-    s.precedence_off = FLAG_ON;
+    const SettingsOverride over_anything(ctx, POINTS_OVER_ANYTHING);
     std::size_t cell = 0;
     s.current_colour = s.zoom_cells[cell] & COLOUR_CODE_MASK;
     locate_pen(ctx, PEN_LIVE);
@@ -72,10 +70,6 @@ void write_block(Context& ctx) {
             if (column < ZOOM_SPAN_X) step_right(ctx, PEN_LIVE);
             else start_next_block_row(ctx, PEN_LIVE);
         }
-    s.width = width;
-    s.fill_direction = fill;
-    s.current_colour = colour;
-    s.precedence_off = FLAG_OFF;
 }
 
 // The text screen: the picture waits in the undo copy meanwhile.

@@ -4,17 +4,7 @@
 // the cell grid editor, then written back. Esc in the grid goes on to another
 // piece; "+" goes to the menu.
 
-#include "control/context.h"
+// Its set-up and handler, zoom_setup and zoom_handler, are named with the
+// table of the modes (control/mode_table.h).
 
-namespace chroma {
-
-// The set-up of Zoom: width Small, and the outline, up and to the left of
-// the cursor's point and held on the picture, as the cursor of Apply.
-void zoom_setup(Context& ctx);
-
-// At the Apply point, the live pen the block's top-left corner. Returns to
-// the edit loop with the outline on the piece just edited (after Esc), or
-// jumps to the menu (after "+").
-void zoom_handler(Context& ctx);
-
-}  // namespace chroma
+#include "control/mode_table.h"

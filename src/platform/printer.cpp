@@ -35,7 +35,7 @@ Result print_picture(Pc& pc, FarPtr picture, std::uint8_t video_mode, std::uint8
     machine::Machine& m = pc.machine();
     std::span<const std::uint8_t> bytes = m.memory().span(picture.linear(), machine::FRAME_BUFFER_BYTES);
     machine::PrintResult printed =
-        m.printer().print(bytes.first<machine::FRAME_BUFFER_BYTES>(), mode_control(video_mode), colour_select);
+        m.print_page(bytes.first<machine::FRAME_BUFFER_BYTES>(), mode_control(video_mode), colour_select);
     return {status_of(printed.status), static_cast<std::uint16_t>(printed.page)};
 }
 

@@ -2,32 +2,12 @@
 
 #include "raster/brush.h"
 #include "raster/pen_record.h"
+#include "raster/settings_override.h"
 #include "state/editor_state.h"
 
 namespace chroma {
 
 namespace {
-
-// The settings a block operation overrides, and puts back when it is done.
-class SettingsKept {
-public:
-    explicit SettingsKept(EditorState& s)
-        : state_(s), colour_(s.current_colour), fill_(s.fill_direction), width_(s.width) {
-        s.fill_direction = FILL_OFF;
-        s.width = WIDTH_SMALL;
-    }
-    ~SettingsKept() {
-        state_.width = width_;
-        state_.fill_direction = fill_;
-        state_.current_colour = colour_;
-    }
-    SettingsKept(const SettingsKept&) = delete;
-    SettingsKept& operator=(const SettingsKept&) = delete;
-
-private:
-    EditorState& state_;
-    std::uint8_t colour_, fill_, width_;
-};
 
 // The destination's colour fields follow the colour of the source point it
 // stands for: the colour becomes the source's before the destination moves.
@@ -43,7 +23,7 @@ void write_by_precedence(Context& ctx, PenSlot destination) {
 
 void transfer_block(Context& ctx, PenSlot source, PenSlot destination, BlockOrientation orientation) {
     EditorState& s = ctx.state;
-    SettingsKept kept(s);
+    const SettingsOverride single_points(ctx, SINGLE_POINTS);
     PenRecord& from = pen_at(ctx, source);
     PenRecord& to = pen_at(ctx, destination);
     int across = +1;
@@ -80,9 +60,8 @@ void transfer_block(Context& ctx, PenSlot source, PenSlot destination, BlockOrie
 
 void clear_block(Context& ctx, PenSlot pen) {
     EditorState& s = ctx.state;
-    SettingsKept kept(s);
+    const SettingsOverride over_anything(ctx, POINTS_OVER_ANYTHING);
     s.current_colour = 0;
-    s.precedence_off = FLAG_ON;
     PenRecord& p = pen_at(ctx, pen);
     locate_pen(ctx, pen);
     for (unsigned rows = s.span_y + 1u;;) {
@@ -96,7 +75,6 @@ void clear_block(Context& ctx, PenSlot pen) {
         p.y = static_cast<std::uint8_t>(p.y + 1);
         locate_pen(ctx, pen);
     }
-    s.precedence_off = FLAG_OFF;
 }
 
 }  // namespace chroma

@@ -6,8 +6,9 @@
 // lower precedence. Every drawing of the program reaches the picture here.
 //
 // The three plotting flags of the record (precedence_off, single_point,
-// xor_plot) are off except while the cursor's shapes, text and block clears
-// draw; those set them, draw and clear them again.
+// xor_plot) are off except while the cursor's shapes, text, block clears and
+// Zoom's write-back draw; those turn them on for their drawing through a
+// settings override (settings_override.h), which turns them off again.
 
 #include "control/context.h"
 #include "state/pens.h"

@@ -1,5 +1,7 @@
 #include "startup/trampoline.h"
 
+#include <algorithm>
+#include <array>
 #include <stdexcept>
 #include <string>
 
@@ -15,9 +17,15 @@ namespace {
 using ContinuationRoutine = void (*)(Context&);
 
 // What each continuation runs, in the order of the kinds.
-constexpr std::array<ContinuationRoutine, CONTINUATION_COUNT> CONTINUATION_ROUTINES{
-    run_enter_menu, run_redraw_menu, run_refresh_menu_prompt, run_enter_edit_screen, run_enter_mode, run_new_picture, run_exit_program,
-};
+constexpr auto CONTINUATION_ROUTINES = std::to_array<ContinuationRoutine>({
+    run_enter_menu, run_redraw_menu, run_refresh_menu_prompt, run_enter_edit_screen, run_enter_mode, run_new_picture,
+    run_exit_program,
+});
+static_assert(CONTINUATION_ROUTINES.size() == CONTINUATION_COUNT,
+              "CONTINUATION_ROUTINES: one routine for every continuation, in the order of the kinds");
+static_assert(std::none_of(CONTINUATION_ROUTINES.begin(), CONTINUATION_ROUTINES.end(),
+                           [](ContinuationRoutine r) { return r == nullptr; }),
+              "CONTINUATION_ROUTINES: every continuation runs something");
 
 }  // namespace
 

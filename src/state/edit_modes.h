@@ -1,7 +1,8 @@
 #pragma once
 // The modes of the edit screen. The first fifteen follow the order of their
 // mode letters; the rest are the internal steps of the block operations and
-// the menu's block file operations.
+// the menu's block file operations. What each mode is and does is its entry
+// in the table of the modes (control/mode_table.h).
 
 #include <cstdint>
 
@@ -31,9 +32,5 @@ enum EditMode : std::uint8_t {
 };
 
 inline constexpr std::uint8_t EDIT_MODE_COUNT = 20;
-// Modes 0..14 have a letter of their own, in this order.
-inline constexpr char MODE_LETTERS[] = "DLBCTPRYXUMSE/Z";
-inline constexpr std::uint8_t LETTERED_MODE_COUNT = sizeof(MODE_LETTERS) - 1;
-static_assert(LETTERED_MODE_COUNT == MODE_SELECT);
 
 }  // namespace chroma

@@ -31,7 +31,6 @@ constexpr SettingField SPEED_FIELD{{14, 59}, 3, 0x1F, " 1 $ 2 $ 3 $ 4 $ 5 $ 6 $ 
 
 TextPos next_cell(TextPos at);
 bool on_page(TextPos at);
-std::optional<ScreenText> list_item(ScreenTextList list, std::uint8_t index);
 platform::FarPtr text_page_address(std::uint16_t offset);
 void change_attribute_bits(Context& ctx, TextPos at, std::uint8_t keep_mask, std::uint8_t set_bits);
 TextPos show_setting(Context& ctx, const SettingField& field, std::uint8_t value);
@@ -83,6 +82,17 @@ TextPos print_characters(Context& ctx, TextPos at, std::uint8_t attribute, std::
     return position;
 }
 
+// Each item runs to its '$'; the empty item, or the end of the view, ends the list.
+std::optional<ScreenText> list_item(ScreenTextList list, std::uint8_t index) {
+    for (unsigned number = 0;; ++number) {
+        std::size_t end = list.find(TEXT_END);
+        if (end == 0 || list.empty()) return std::nullopt;
+        if (number == index) return list.substr(0, end);
+        if (end == std::string_view::npos) return std::nullopt;
+        list.remove_prefix(end + 1);
+    }
+}
+
 TextPos print_list_item(Context& ctx, TextPos at, std::uint8_t attribute, ScreenTextList list,
                         std::uint8_t index) {
     std::optional<ScreenText> item = list_item(list, index);
@@ -127,16 +137,6 @@ TextPos next_cell(TextPos at) {
 // Past the last cell nothing is shown: the page ends at row 24, column 79.
 bool on_page(TextPos at) { return at.row < TEXT_ROWS && at.column < TEXT_COLUMNS; }
 
-// Each item runs to its '$'; the empty item, or the end of the view, ends the list.
-std::optional<ScreenText> list_item(ScreenTextList list, std::uint8_t index) {
-    for (unsigned number = 0;; ++number) {
-        std::size_t end = list.find(TEXT_END);
-        if (end == 0 || list.empty()) return std::nullopt;
-        if (number == index) return list.substr(0, end);
-        if (end == std::string_view::npos) return std::nullopt;
-        list.remove_prefix(end + 1);
-    }
-}
 
 platform::FarPtr text_page_address(std::uint16_t offset) {
     return {platform::cga::FRAME_BUFFER_SEGMENT, offset};

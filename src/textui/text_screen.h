@@ -8,6 +8,7 @@
 // an empty text, so it ends in "$$"; its items are numbered from 0.
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string_view>
 
@@ -58,6 +59,8 @@ TextPos print_at(Context& ctx, TextPos at, std::uint8_t attribute, ScreenText te
 // Prints every character of `characters` as print_at does, a '$' among them
 // too: for a field such as a file name, whose characters are the user's.
 TextPos print_characters(Context& ctx, TextPos at, std::uint8_t attribute, std::string_view characters);
+// Item `index` of the list; nothing at or past its end.
+std::optional<ScreenText> list_item(ScreenTextList list, std::uint8_t index);
 // Prints item `index` of the list as print_at does. An index at or past the end
 // of the list prints nothing, leaves the cursor alone and returns `at`.
 TextPos print_list_item(Context& ctx, TextPos at, std::uint8_t attribute, ScreenTextList list,

@@ -185,7 +185,9 @@ TEST_F(SafeSaveTest, WithEveryTemporaryNameTakenTheSaveIsRefusedAndNothingChange
 }
 
 // The host folder holds a second file whose name differs only in case, which
-// DOS never shows: the save puts nothing in its place, and keeps it.
+// DOS never shows: the save puts nothing in its place, and keeps it. The
+// rename onto the name finds that file there, so the one DOS showed is not
+// replaced: it comes back whole.
 TEST_F(SafeSaveTest, AFileDosNeverShowedIsNotDeletedByASaveOverTheOneItShows) {
     SKIP_WITHOUT_DELETE_AND_RENAME();
     const Bytes UNSEEN(500, 0x75);
@@ -195,7 +197,8 @@ TEST_F(SafeSaveTest, AFileDosNeverShowedIsNotDeletedByASaveOverTheOneItShows) {
     EXPECT_EQ(save(), Continuation::redraw_menu);
 
     EXPECT_EQ(text_at({18, 15}, 33), " The Disk Directory is messed up.");
-    EXPECT_EQ(host_names(), (std::set<std::string>{"pic.bsv", "PIC.$$$"}));
+    EXPECT_EQ(host_names(), (std::set<std::string>{"PIC.BSV", "pic.bsv", "PIC.$$$"}));
+    EXPECT_EQ(read_host("PIC.BSV"), OLD_PICTURE);
     EXPECT_EQ(read_host("pic.bsv"), UNSEEN);
     EXPECT_EQ(read_host("PIC.$$$").size(), PICTURE_FILE_BYTES) << "the new picture, under its temporary name";
 }

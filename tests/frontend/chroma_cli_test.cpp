@@ -167,6 +167,12 @@ TEST(ChromaCli, BadScriptLinesAndOptionsAreRefusedWithStatusTwo) {
     EXPECT_NE(message.find("bad.script:2: unknown key 'Hyper'"), std::string::npos) << message;
     EXPECT_EQ(run("--headless --drive"), 2);
     EXPECT_EQ(run("--headless --script no-such.script"), 2);
+    std::filesystem::create_directories(scratch_folder() / "folder.script");
+    EXPECT_EQ(run("--headless --script folder.script"), 2);
+    EXPECT_EQ(lines_of("err.txt"), std::vector<std::string>{"chromatoscribe: folder.script: a folder, not a script"});
+    EXPECT_EQ(run("--headless --script /dev/zero"), 2);
+    EXPECT_EQ(lines_of("err.txt"),
+              std::vector<std::string>{"chromatoscribe: /dev/zero: longer than 16 MiB, the most a script may hold"});
     // The trace follows the window's keys into the frames it presents.
     EXPECT_EQ(run("--headless --trace-latency trace.txt"), 2);
     std::ifstream refused(scratch_folder() / "err.txt");
@@ -825,4 +831,24 @@ TEST(ChromaCli, PointsDrawnOverDemoStayWhileItsColumnsGoOnFromTheFrameItWasAt) {
     expected[{250, 110}] = 1;
     EXPECT_EQ(set_points_of(after), expected);
     EXPECT_EQ(lines_in(folder, "t.txt")[0], "A>");
+}
+
+// A screenshot line on a disk that fills (the shell lets the run make no file
+// longer than a block): the run ends with the error, and the file of that
+// name is as it was, with nothing cut short beside it.
+TEST(ChromaCli, AScreenshotOnAFullDiskLeavesTheFileAsItWas) {
+    const auto folder = scratch_folder() / "full";
+    std::filesystem::create_directories(folder);
+    std::ofstream(folder / "shot.script") << "wait 4s\nscreenshot shot.png\nwait 1s\n";
+    std::ofstream(folder / "shot.png") << "the screenshot before";
+    const std::string command = "cd " + folder.string() + " && sh -c \"trap '' XFSZ; ulimit -f 1; exec " +
+                                CHROMATOSCRIBE_BINARY + " --headless --script shot.script --drive A=.\" >/dev/null 2>&1";
+    const int status = std::system(command.c_str());
+    EXPECT_NE(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 0);
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"shot.png", "shot.script"}));
+    std::ifstream in(folder / "shot.png");
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "the screenshot before");
 }

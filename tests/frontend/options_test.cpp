@@ -70,6 +70,31 @@ TEST(Options, PictureIsScaledSharpUnlessNearestIsAsked) {
     EXPECT_EQ(parse_command_line({"--filter=sharp"}).filter, frontend::PictureFilter::sharp);
 }
 
+TEST(Options, TheWindowIsSetUpForThePadAndAHeadlessRunForTheKeyboardUnlessTheDeviceIsGiven) {
+    struct Case {
+        std::vector<std::string> args;
+        frontend::PointingDevice device;
+    };
+    const Case cases[] = {
+        {{}, frontend::PointingDevice::pad},
+        {{"--headless"}, frontend::PointingDevice::keyboard},
+        {{"--device", "keyboard"}, frontend::PointingDevice::keyboard},
+        {{"--device", "joystick"}, frontend::PointingDevice::joystick},
+        {{"--headless", "--device", "pad"}, frontend::PointingDevice::pad},
+    };
+    for (const Case& c : cases) EXPECT_EQ(parse_command_line(c.args).device, c.device) << testing::PrintToString(c.args);
+}
+
+TEST(Options, KeysGoByCharacterUnlessPlaceIsAskedAndHintsShowUnlessTurnedOff) {
+    EXPECT_EQ(parse_command_line({}).keys, frontend::KeyMapping::character);
+    EXPECT_EQ(parse_command_line({"--keys", "place"}).keys, frontend::KeyMapping::place);
+    EXPECT_EQ(parse_command_line({"--keys=character"}).keys, frontend::KeyMapping::character);
+    EXPECT_TRUE(parse_command_line({}).hints);
+    EXPECT_FALSE(parse_command_line({"--no-hints"}).hints);
+    for (const char* option : {"  --keys character|place ", "  --no-hints "})
+        EXPECT_NE(frontend::usage_text().find(option), std::string::npos) << option;
+}
+
 TEST(Options, VersionNamesTheProgramAndTheProjectsVersion) {
     EXPECT_TRUE(parse_command_line({"--version"}).version);
     EXPECT_FALSE(parse_command_line({}).version);
@@ -96,6 +121,9 @@ TEST(Options, BadCommandLinesAreUsageErrors) {
         {"--scale", "9"},
         {"--filter", "blur"},
         {"--filter"},
+        {"--keys", "layout"},
+        {"--keys"},
+        {"--no-hints=yes"},
         {"--trace-latency"},
         {"--trace-latency", "trace.txt", "--headless"},
         {"--disk-space"},

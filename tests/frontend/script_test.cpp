@@ -1,9 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <sstream>
+
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "frontend/key_names.h"
 #include "frontend/script.h"
+#include "support/test_folder.h"
 
 using frontend::parse_script;
 using frontend::Script;
@@ -119,4 +126,57 @@ TEST(Script, BadLinesAreRefusedWithTheirLineNumber) {
             EXPECT_EQ(std::string(e.what()).rfind("test.script:" + std::to_string(c.line) + ": ", 0), 0u) << e.what();
         }
     }
+}
+
+// --- script files ---
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class ScriptFile : public ::testing::Test {
+protected:
+    fs::path at(const std::string& name) const { return folder.path() / name; }
+    // The message of the error loading the script gives; empty when it loads.
+    static std::string refusal_of(const fs::path& file) {
+        try {
+            frontend::load_script(file);
+        } catch (const ScriptError& e) {
+            return e.what();
+        }
+        return "";
+    }
+    testing_support::TestFolder folder;
+};
+
+}  // namespace
+
+TEST_F(ScriptFile, AFileOfUpToTheLimitLoadsAndALongerOneOrAFolderIsRefused) {
+    const std::string line = "# a comment line of thirty-two\n";
+    std::string text;
+    while (text.size() + line.size() <= frontend::LARGEST_SCRIPT_BYTES) text += line;
+    text += std::string(frontend::LARGEST_SCRIPT_BYTES - text.size() - 1, '#') + "\n";
+    std::ofstream(at("largest.script"), std::ios::binary) << text;
+    std::ofstream(at("longer.script"), std::ios::binary) << text << "\n";
+    fs::create_directory(at("folder.script"));
+
+    EXPECT_EQ(refusal_of(at("largest.script")), "");
+    EXPECT_EQ(refusal_of(at("longer.script")), at("longer.script").string() + ": longer than 16 MiB, the most a script may hold");
+    EXPECT_EQ(refusal_of("/dev/zero"), "/dev/zero: longer than 16 MiB, the most a script may hold");
+    EXPECT_EQ(refusal_of(at("folder.script")), at("folder.script").string() + ": a folder, not a script");
+    EXPECT_NE(refusal_of(at("none.script")).find(": cannot open the script: No such file or directory"), std::string::npos);
+}
+
+TEST_F(ScriptFile, APipeOrAFifoIsReadToItsEnd) {
+    ASSERT_EQ(::mkfifo(at("events").c_str(), 0600), 0);
+    const pid_t writer = ::fork();
+    if (writer == 0) {
+        std::ofstream(at("events")) << "wait 2s\ntype a\n";
+        ::_exit(0);
+    }
+    const Script script = frontend::load_script(at("events"));
+    ::waitpid(writer, nullptr, 0);
+    ASSERT_EQ(script.events.size(), 2u);
+    EXPECT_EQ(script.events[0].at, script.events[1].at);
+    EXPECT_GT(script.end, 0);
 }

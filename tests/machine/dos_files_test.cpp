@@ -9,18 +9,23 @@
 #include <atomic>
 #include <cctype>
 #include <chrono>
+#include <csignal>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <optional>
 #include <set>
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "machine/pc.h"
+#include "support/file_size_limit.h"
 #include "support/test_host.h"
 
 namespace {
@@ -70,13 +75,24 @@ protected:
         return c;
     }
 
-    Registers& cpu() { return pc.machine().cpu(); }
-    machine::Memory& memory() { return pc.machine().memory(); }
+    Registers& cpu() { return dos_pc->machine().cpu(); }
+    machine::Memory& memory() { return dos_pc->machine().memory(); }
 
     Registers& dos(std::uint8_t function) {
         cpu().set_ah(function);
-        pc.machine().interrupt(0x21);
+        dos_pc->machine().interrupt(0x21);
         return cpu();
+    }
+    // The calls in `use` go to a second PC on the same drives, which ends with it.
+    void with_another_dos(const std::function<void()>& use) {
+        testing_support::TestHost other_host;
+        machine::VirtualPc other(other_host, config(folder, std::nullopt));
+        dos_pc = &other;
+        cpu().ds = DTA.segment;
+        cpu().dx = DTA.offset;
+        dos(0x1A);
+        use();
+        dos_pc = &pc;
     }
     std::uint8_t fcb_call(std::uint8_t function, FarAddr block = FCB) {
         cpu().ds = block.segment;
@@ -138,7 +154,14 @@ protected:
         std::ifstream in(folder / name, std::ios::binary);
         return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     }
+    // The folder's names once DOS has done all it was asked: the host files
+    // of its deletes go at its next call, which this makes (get the transfer address).
     std::set<std::string> host_names() {
+        dos(0x2F);
+        return names_on_the_host();
+    }
+    // The folder's names as they are.
+    std::set<std::string> names_on_the_host() {
         std::set<std::string> names;
         for (const auto& entry : fs::directory_iterator(folder)) names.insert(entry.path().filename().string());
         return names;
@@ -166,6 +189,7 @@ protected:
     fs::path root;
     fs::path folder;  // drive A
     machine::VirtualPc pc;
+    machine::VirtualPc* dos_pc = &pc;  // the PC the calls go to
 };
 
 TEST_F(DosFiles, RecordsWrittenAreReadBack) {
@@ -270,19 +294,24 @@ TEST_F(DosFiles, OpenGivesTheFilesDateAndTime) {
 }
 
 TEST_F(DosFiles, CreateMakesUpperCaseNames) {
-    set_fcb(0, "new     pat");
-    EXPECT_EQ(fcb_call(CREATE), 0x00);
-    set_fcb(0, "Readme     ");
-    EXPECT_EQ(fcb_call(CREATE), 0x00);
+    for (const char* name : {"new     pat", "Readme     "}) {
+        set_fcb(0, name);
+        EXPECT_EQ(fcb_call(CREATE), 0x00);
+        EXPECT_EQ(fcb_call(CLOSE), 0x00);
+    }
     EXPECT_EQ(host_names(), (std::set<std::string>{"NEW.PAT", "README"}));
     EXPECT_EQ(fs::file_size(folder / "NEW.PAT"), 0u);
 }
 
+// Emptied as the close puts the new file in its place: until then the old
+// file is there whole.
 TEST_F(DosFiles, CreateEmptiesAnExistingFileWhateverItsCase) {
     write_host("old.pat", record(3, 500));
     set_fcb(0, "OLD     PAT");
     ASSERT_EQ(fcb_call(CREATE), 0x00);
     EXPECT_EQ(fcb_dword(0x10), 0u);
+    EXPECT_EQ(read_host("old.pat"), record(3, 500));
+    EXPECT_EQ(fcb_call(CLOSE), 0x00);
     EXPECT_EQ(host_names(), (std::set<std::string>{"old.pat"}));
     EXPECT_TRUE(read_host("old.pat").empty());
 }
@@ -350,16 +379,25 @@ TEST_F(DosFiles, WriteIntoATransferAreaThatWrapsIsRefused) {
     cpu().dx = 0xFFC0;
     dos(0x1A);
     EXPECT_EQ(fcb_call(WRITE), 0x02);
-    EXPECT_EQ(fs::file_size(folder / "WRAP.DAT"), 0u);
     EXPECT_EQ(fcb_byte(0x20), 0) << "nothing written, nothing advanced";
+    EXPECT_EQ(fcb_call(CLOSE), 0x00);
+    EXPECT_EQ(fs::file_size(folder / "WRAP.DAT"), 0u);
 }
 
+// The host lets no file grow past a byte: its writes fail as on a full disk.
 TEST_F(DosFiles, WriteThatTheHostRefusesIsADiskFull) {
-    set_fcb(0, "GONE    DAT");
+    set_fcb(0, "FULL    DAT");
     ASSERT_EQ(fcb_call(CREATE), 0x00);
-    fs::remove(folder / "GONE.DAT");
-    EXPECT_EQ(fcb_call(WRITE), 0x01);
-    EXPECT_FALSE(fs::exists(folder / "GONE.DAT"));
+    set_dta(record(1));
+    std::uint8_t result = 0;
+    {
+        testing_support::FileSizeLimit one_byte(1);
+        result = fcb_call(WRITE);
+    }
+
+    EXPECT_EQ(result, 0x01);
+    EXPECT_EQ(fcb_call(CLOSE), 0x00);
+    EXPECT_LE(fs::file_size(folder / "FULL.DAT"), 1u);
 }
 
 TEST_F(DosFiles, SearchFindsMatchingNamesInOrder) {
@@ -463,8 +501,9 @@ INSTANTIATE_TEST_SUITE_P(
         RenameCase{{"AB.PAT"}, "AB      PAT", "????X   PAT", 0xFF, {{"AB.PAT", "AB.PAT"}}}));
 
 TEST_F(DosFiles, ABlockOpenOnARenamedFileWritesOnUnderTheNewName) {
+    write_host("DATA.BIN", {});
     set_fcb(0, "DATA    BIN");
-    ASSERT_EQ(fcb_call(CREATE), 0x00);
+    ASSERT_EQ(fcb_call(OPEN), 0x00);
     set_dta(record(1));
     ASSERT_EQ(fcb_call(WRITE), 0x00);
     ASSERT_EQ(rename(0, "DATA    BIN", "KEPT    BIN"), 0x00);
@@ -577,6 +616,7 @@ TEST_P(DosDiskSpaceFreeing, EmptyingOrDeletingAFileGivesItsBytesBack) {
     case Freeing::recreated:
         set_fcb(0, "OLD     DAT");
         ASSERT_EQ(fcb_call(CREATE), 0x00);
+        ASSERT_EQ(fcb_call(CLOSE), 0x00);
         break;
     case Freeing::deleted: ASSERT_EQ(remove(0, "OLD     DAT"), 0x00); break;
     case Freeing::renamed: ASSERT_EQ(rename(0, "OLD     DAT", "MOVED   DAT"), 0x00); break;
@@ -604,6 +644,7 @@ TEST_F(DosDiskSpace, AnotherDriveHasNoLimit) {
         set_dta(record(i));
         ASSERT_EQ(fcb_call(WRITE), 0x00) << int{i};
     }
+    ASSERT_EQ(fcb_call(CLOSE), 0x00);
     EXPECT_EQ(fs::file_size(folder / "b" / "BIG.DAT"), 8u * 128);
 }
 
@@ -810,7 +851,9 @@ TEST_F(DosFaults, AWriteProtectedDriveIsReadButNothingOnItChanges) {
     set_fcb(0, "????????TXT");
     EXPECT_EQ(fcb_call(SEARCH_FIRST), 0x00);
 
-    EXPECT_EQ(host_files(), (std::map<std::string, std::string>{{"KEEP.TXT", "kept"}, {"OPEN.TXT", ""}}));
+    // The file being created when the disk was protected never reached it:
+    // the block was opened again for the others before it was closed.
+    EXPECT_EQ(host_files(), (std::map<std::string, std::string>{{"KEEP.TXT", "kept"}}));
     fs::create_directories(folder / "b");
     set_fcb(2, "OTHER   TXT");
     EXPECT_EQ(fcb_call(CREATE), 0x00) << "drive B is not protected";
@@ -892,4 +935,169 @@ TEST_F(DosFiles, ALinkPutInPlaceOfAnOpenFileIsNotFollowed) {
     EXPECT_EQ(fs::file_size(root / "SECRET.DAT"), 300u);
     std::ifstream kept(root / "SECRET.DAT");
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), std::string(300, 's'));
+}
+
+// --- no name without its whole file on the host ---
+
+namespace {
+
+class DosSafeFiles : public DosFiles {
+protected:
+    static ino_t inode_of(const fs::path& file) {
+        struct stat status {};
+        ::lstat(file.c_str(), &status);
+        return status.st_ino;
+    }
+    static Bytes text(const std::string& s) { return Bytes(s.begin(), s.end()); }
+};
+
+}  // namespace
+
+TEST_F(DosSafeFiles, ADeletedFileStaysOnTheHostUntilTheNextCallThatIsNoRenameOntoIt) {
+    for (const std::uint8_t next_call : {OPEN, SEARCH_FIRST, CREATE, RENAME}) {
+        SCOPED_TRACE(int{next_call});
+        write_host_text("PIC.BSV", "old");
+        write_host_text("OTHER.BSV", "other");
+        ASSERT_EQ(remove(0, "PIC     BSV"), 0x00);
+        EXPECT_EQ(names_on_the_host(), (std::set<std::string>{"OTHER.BSV", "PIC.BSV"}));
+
+        if (next_call == RENAME) {
+            EXPECT_EQ(rename(0, "OTHER   BSV", "MOVED   BSV"), 0x00);
+        } else {
+            set_fcb(0, "PIC     BSV");
+            EXPECT_EQ(fcb_call(next_call), next_call == CREATE ? 0x00 : 0xFF) << "gone for DOS";
+        }
+
+        if (next_call == CREATE) {
+            EXPECT_EQ(read_host("PIC.BSV"), Bytes{}) << "emptied, as DOS creates it anew";
+            fcb_call(CLOSE);
+        } else {
+            EXPECT_FALSE(names_on_the_host().contains("PIC.BSV"));
+        }
+        for (const std::string& name : names_on_the_host()) fs::remove(folder / name);
+    }
+}
+
+// The old file's name holds the old file until the rename, and the new one
+// from then on: the rename is the host's one step, and the new file keeps
+// the old one's bits.
+TEST_F(DosSafeFiles, ARenameOntoADeletedFileTakesItsPlaceInOneStep) {
+    write_host_text("PIC.BSV", "old picture");
+    fs::permissions(folder / "PIC.BSV", fs::perms::owner_read | fs::perms::owner_write);
+    write_host_text("PIC.$$$", "new picture");
+    const ino_t new_file = inode_of(folder / "PIC.$$$");
+
+    ASSERT_EQ(remove(0, "PIC     BSV"), 0x00);
+    EXPECT_EQ(read_host("PIC.BSV"), text("old picture"));
+    ASSERT_EQ(rename(0, "PIC     $$$", "PIC     BSV"), 0x00);
+
+    EXPECT_EQ(inode_of(folder / "PIC.BSV"), new_file);
+    EXPECT_EQ(host_files(), (std::map<std::string, std::string>{{"PIC.BSV", "new picture"}}));
+    EXPECT_EQ(fs::status(folder / "PIC.BSV").permissions(), fs::perms::owner_read | fs::perms::owner_write);
+}
+
+TEST_F(DosSafeFiles, ADeletedFileComesBackWholeWhenTheRenameOntoItCannotBeMade) {
+    write_host_text("PIC.BSV", "old");
+    write_host_text("pic.bsv", "unseen");  // the name DOS shows once PIC.BSV is deleted
+    write_host_text("PIC.$$$", "new");
+
+    ASSERT_EQ(remove(0, "PIC     BSV"), 0x00);
+    EXPECT_EQ(rename(0, "PIC     $$$", "PIC     BSV"), 0xFF) << "never over a file DOS shows";
+
+    EXPECT_EQ(host_files(),
+              (std::map<std::string, std::string>{{"PIC.BSV", "old"}, {"pic.bsv", "unseen"}, {"PIC.$$$", "new"}}));
+    set_fcb(0, "PIC     BSV");
+    ASSERT_EQ(fcb_call(OPEN), 0x00);
+    ASSERT_EQ(fcb_call(READ), 0x03);
+    EXPECT_EQ(dta(3), (Bytes{'o', 'l', 'd'})) << "DOS shows the old file again";
+}
+
+TEST_F(DosSafeFiles, DosEndingCarriesOutItsDeletesAndRemovesItsScratchFiles) {
+    write_host_text("GONE.BSV", "deleted");
+    write_host_text("THEIRS.$$$", "another program's");
+    with_another_dos([&] {
+        ASSERT_EQ(remove(0, "GONE    BSV"), 0x00);
+        for (const char* name : {"LEFT    $$$", "KEPT    $$$"}) {
+            set_fcb(0, name);
+            ASSERT_EQ(fcb_call(CREATE), 0x00);
+            ASSERT_EQ(fcb_call(CLOSE), 0x00);
+        }
+        ASSERT_EQ(rename(0, "KEPT    $$$", "KEPT    BSV"), 0x00);
+        set_fcb(0, "OPEN    BSV");
+        ASSERT_EQ(fcb_call(CREATE), 0x00);  // never closed
+        EXPECT_EQ(names_on_the_host().size(), 4u) << "LEFT.$$$, KEPT.BSV, the temporary of OPEN.BSV and THEIRS.$$$";
+    });
+
+    EXPECT_EQ(names_on_the_host(), (std::set<std::string>{"THEIRS.$$$", "KEPT.BSV"}));
+}
+
+// A DOS killed in the middle of its work: its scratch file and the host
+// temporary of the file it was creating go when DOS comes to the folder
+// again; a scratch file of another program's stays.
+TEST_F(DosSafeFiles, AKilledDossTemporariesGoWhenDosBootsAgainOnTheFolder) {
+    write_host_text("THEIRS.$$$", "another program's");
+    write_host_text("PIC.BSV", "old");
+    const pid_t child = ::fork();
+    if (child == 0) {
+        with_another_dos([&] {
+            set_fcb(0, "PIC     $$$");
+            fcb_call(CREATE);
+            set_dta(record(1));
+            fcb_call(WRITE);
+            fcb_call(CLOSE);
+            set_fcb(0, "NEW     BSV");
+            fcb_call(CREATE);
+            fcb_call(WRITE);
+            ::raise(SIGKILL);
+        });
+    }
+    ::waitpid(child, nullptr, 0);
+    ASSERT_EQ(names_on_the_host().size(), 4u) << "PIC.$$$ and the new file's temporary beside the others";
+
+    with_another_dos([] {});
+
+    EXPECT_EQ(host_files(), (std::map<std::string, std::string>{{"THEIRS.$$$", "another program's"}, {"PIC.BSV", "old"}}));
+}
+
+TEST_F(DosSafeFiles, DeletingAFileBeingCreatedGivesItUp) {
+    set_fcb(0, "HALF    BSV");
+    ASSERT_EQ(fcb_call(CREATE), 0x00);
+    set_dta(record(1));
+    ASSERT_EQ(fcb_call(WRITE), 0x00);
+    ASSERT_EQ(remove(0, "HALF    BSV"), 0x00);
+    EXPECT_TRUE(names_on_the_host().empty());
+}
+
+TEST_F(DosSafeFiles, ASearchWalksTheFilesThereAtItsStart) {
+    write_host_text("A.BSV", "a");
+    write_host_text("C.BSV", "c");
+    set_fcb(0, "????????BSV");
+    ASSERT_EQ(fcb_call(SEARCH_FIRST), 0x00);
+    EXPECT_EQ(found_name(), "A       BSV");
+    write_host_text("B.BSV", "b");
+    ASSERT_EQ(fcb_call(SEARCH_NEXT), 0x00);
+    EXPECT_EQ(found_name(), "C       BSV");
+    EXPECT_EQ(fcb_call(SEARCH_NEXT), 0xFF);
+}
+
+// The superuser reads every file; the real program is tried as an ordinary
+// user by the tests of unreadable files in tests/files.
+TEST_F(DosSafeFiles, AFileTheHostWillNotLetDosReadIsNotThereToOpenOrToEmpty) {
+    if (::geteuid() == 0) GTEST_SKIP() << "the superuser reads every file (tests/files/unreadable_files_test.cpp drops to an ordinary user)";
+    write_host_text("SECRET.BSV", "secret");
+    fs::permissions(folder / "SECRET.BSV", fs::perms::none);
+    set_fcb(0, "SECRET  BSV");
+    EXPECT_EQ(fcb_call(OPEN), 0xFF);
+    set_fcb(0, "SECRET  BSV");
+    EXPECT_EQ(fcb_call(CREATE), 0xFF);
+    fs::permissions(folder / "SECRET.BSV", fs::perms::owner_read);
+    EXPECT_EQ(read_host("SECRET.BSV"), (Bytes{'s', 'e', 'c', 'r', 'e', 't'}));
+}
+
+// A file that a full disk cut short is not kept for a rename onto its name:
+// nothing whole is under it. It goes at once.
+TEST_F(DosDiskSpace, AFileCutShortByAFullDiskGoesFromTheHostAtOnceWhenDeleted) {
+    EXPECT_EQ(fill("CUT     DAT"), 3);
+    ASSERT_EQ(remove(0, "CUT     DAT"), 0x00);
+    EXPECT_TRUE(names_on_the_host().empty());
 }

@@ -18,6 +18,7 @@
 #include "machine/display/cga_renderer.h"
 #include "machine/memory.h"
 #include "machine/printer.h"
+#include "support/file_size_limit.h"
 #include "support/indexed_png.h"
 #include "support/test_folder.h"
 
@@ -239,6 +240,21 @@ TEST_F(PrinterTest, WithEveryNameTakenNothingIsPrinted) {
 
     EXPECT_EQ(result.status, PrintStatus::no_free_name);
     EXPECT_EQ(result.page, 0);
+    EXPECT_EQ(contents_of(folder.path()), before);
+}
+
+// A disk that fills while the page is written (the host lets no file grow
+// past 1,000 bytes, and a page is more): no page under any name, nothing of
+// it beside them.
+TEST_F(PrinterTest, APageThatMeetsAFullDiskLeavesNothing) {
+    std::ofstream(folder.path() / "PRINT001.PNG") << "an earlier page";
+    auto before = contents_of(folder.path());
+    PrintResult result;
+    {
+        testing_support::FileSizeLimit full_disk(1'000);
+        result = print();
+    }
+    EXPECT_EQ(result.status, PrintStatus::disk_error);
     EXPECT_EQ(contents_of(folder.path()), before);
 }
 

@@ -7,13 +7,16 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "machine/display/cga_renderer.h"
 #include "machine/display/snapshots.h"
 #include "machine/pc.h"
+#include "support/file_size_limit.h"
 #include "support/test_host.h"
 
 namespace {
@@ -129,6 +132,35 @@ TEST_F(Snapshots, WritersNameTheFileTheyCannotWrite) {
     expect_failure([&] { machine::write_frame_buffer(memory, missing); });
     expect_failure([&] { machine::write_text_page(memory, missing); });
     EXPECT_FALSE(fs::exists(folder / "no-such-folder"));
+}
+
+// A disk that fills while a snapshot is written (the host lets no file grow
+// past 100 bytes): the error names the file, which stays as it was, and
+// nothing cut short is left beside it.
+TEST_F(Snapshots, ASnapshotThatMeetsAFullDiskLeavesTheFileAsItWas) {
+    const std::vector<std::pair<const char*, std::function<void(const fs::path&)>>> writers = {
+        {"screen.png", [&](const fs::path& f) { machine::write_png(machine::render_frame(memory, pc.machine().cga()), f); }},
+        {"vram.bin", [&](const fs::path& f) { machine::write_frame_buffer(memory, f); }},
+        {"text.txt", [&](const fs::path& f) { machine::write_text_page(memory, f); }},
+    };
+    for (const auto& [name, write] : writers) {
+        SCOPED_TRACE(name);
+        const fs::path file = folder / name;
+        std::ofstream(file) << "the snapshot before";
+        bool refused = false;
+        {
+            testing_support::FileSizeLimit full_disk(100);
+            try {
+                write(file);
+            } catch (const std::runtime_error& e) {
+                refused = std::string(e.what()).find(file.string()) != std::string::npos;
+            }
+        }
+        EXPECT_TRUE(refused);
+        EXPECT_EQ(read_file(file), "the snapshot before");
+        EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1);
+        fs::remove(file);
+    }
 }
 
 TEST_F(Snapshots, FrameBufferDumpIsTheSixteenKilobytesExactly) {

@@ -18,6 +18,7 @@
 #include "raster/video_mode.h"
 #include "support/indexed_png.h"
 #include "support/program_fixture.h"
+#include "support/scripted_program.h"
 #include "support/test_folder.h"
 
 namespace {
@@ -129,8 +130,10 @@ TEST_P(PrintPictureFailure, IsReportedInALineForThePromptRow) {
     EXPECT_EQ(report.outcome, GetParam().outcome);
     EXPECT_EQ(report.page, 0);
     EXPECT_TRUE(report.message.ends_with('$'));
-    EXPECT_TRUE(chroma::shown_part(report.message).starts_with("Trouble - "));
-    EXPECT_LE(chroma::shown_part(report.message).size(), chroma::TEXT_COLUMNS - chroma::PROMPT_POSITION.column);
+    // After "Trouble - " on the prompt row.
+    EXPECT_FALSE(chroma::shown_part(report.message).empty());
+    EXPECT_LE(chroma::shown_part(report.message).size(),
+              chroma::TEXT_COLUMNS - chroma::PROMPT_POSITION.column - std::string_view("Trouble - ").size());
     EXPECT_EQ(GetParam().folder_missing, !fs::exists(drive));
 }
 
@@ -138,5 +141,31 @@ INSTANTIATE_TEST_SUITE_P(Menu, PrintPictureFailure,
                          ::testing::Values(Failure{"DriveFolderMissing", true, PrintOutcome::disk_error},
                                            Failure{"EveryNameTaken", false, PrintOutcome::no_free_name}),
                          [](const auto& test) { return std::string(test.param.name); });
+
+}  // namespace
+
+namespace {
+
+// A print that fails is told on the menu's prompt rows as a file error is:
+// "Trouble - " in white on red, the trouble in yellow after it, and the key prompt below.
+TEST(PrintPictureTrouble, IsShownOnThePromptRowsUntilAKeyIsPressed) {
+    testing_support::TestFolder folder;
+    const fs::path drive = folder.path() / "a";
+    fs::create_directory(drive);
+    for (int page = 1; page <= machine::Printer::LAST_PAGE; ++page) std::ofstream(drive / machine::Printer::page_name(page));
+    testing_support::ScriptedProgram program(drive, testing_support::from_the_menu("type ?\nwait 300ms\n"));
+    ASSERT_EQ(program.run().status(), 0);
+
+    const std::string trouble = "Trouble - ";
+    const std::string message = "Picture NOT printed : PRINT001 to PRINT999 are all taken!";
+    EXPECT_EQ(program.row(18), "     " + trouble + message);
+    EXPECT_EQ(program.row(19), "        Press A Key to Continue :");
+    const std::vector<std::uint8_t> page = program.frame_buffer();
+    auto attribute_at = [&](int row, int column) { return page[static_cast<std::size_t>(row * 80 + column) * 2 + 1]; };
+    EXPECT_EQ(attribute_at(18, 5), 0xCF);
+    EXPECT_EQ(attribute_at(18, 5 + static_cast<int>(trouble.size()) - 1), 0xCF);
+    EXPECT_EQ(attribute_at(18, 5 + static_cast<int>(trouble.size())), 0x0E);
+    EXPECT_EQ(attribute_at(19, 8), 0x07);
+}
 
 }  // namespace

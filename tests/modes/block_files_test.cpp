@@ -9,8 +9,8 @@
 #include <algorithm>
 
 #include "files/file_formats.h"
-#include "input/cursor.h"
 #include "raster/brush.h"
+#include "raster/cursor_drawing.h"
 #include "raster/pen_record.h"
 #include "state/edit_modes.h"
 #include "support/disk_fixture.h"

@@ -10,9 +10,9 @@
 #include <stdexcept>
 #include <vector>
 
-#include "input/cursor.h"
 #include "modes/edit_loop.h"
 #include "raster/brush.h"
+#include "raster/cursor_drawing.h"
 #include "raster/video_mode.h"
 #include "state/edit_modes.h"
 #include "state/editor_state.h"

@@ -5,11 +5,11 @@
 
 #include <gtest/gtest.h>
 
-#include "input/cursor.h"
 #include "raster/brush.h"
+#include "raster/cursor_drawing.h"
 #include "state/editor_state.h"
-#include "support/raster_fixture.h"
 #include "support/cross_hair.h"
+#include "support/raster_fixture.h"
 
 namespace {
 

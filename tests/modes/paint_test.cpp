@@ -19,10 +19,10 @@
 #include <utility>
 #include <vector>
 
-#include "input/cursor.h"
 #include "platform/bios_keyboard.h"
 #include "platform/cpu.h"
 #include "raster/brush.h"
+#include "raster/cursor_drawing.h"
 #include "raster/pen_record.h"
 #include "state/edit_modes.h"
 #include "support/chroma_fixture.h"

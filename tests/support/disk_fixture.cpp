@@ -72,6 +72,7 @@ Bytes DiskTest::read_host(const std::string& name) {
 }
 
 std::set<std::string> DiskTest::host_names() {
+    platform::dos::transfer_address(pc());
     std::set<std::string> names;
     for (const auto& entry : fs::directory_iterator(folder)) names.insert(entry.path().filename().string());
     return names;

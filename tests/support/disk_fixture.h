@@ -32,7 +32,9 @@ protected:
 
     void write_host(const std::string& name, const Bytes& bytes);
     Bytes read_host(const std::string& name);
-    bool host_has(const std::string& name) { return std::filesystem::exists(folder / name); }
+    bool host_has(const std::string& name) { return host_names().contains(name); }
+    // The folder's names once DOS has done all it was asked: the host files
+    // of its deletes go at its next call, which this makes.
     std::set<std::string> host_names();
 
     // Where the continuation that `operation` jumped to; nothing when it returned.

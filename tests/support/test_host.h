@@ -17,7 +17,7 @@ class TestHost : public machine::Host {
 public:
     machine::Ticks now() const override { return now_; }
     void idle(machine::Machine& m, machine::Ticks deadline, const machine::Wait& wait) override;
-    void bell() override { ++bells; }
+    void bell(machine::BellSource) override { ++bells; }
     void key_wait_began(machine::Machine&) override { ++key_waits; }
 
     // Runs `action` on the machine once the clock reaches `at`.

@@ -22,17 +22,24 @@
 
 namespace {
 
-using frontend::deliver_key_event;
 using frontend::make_code_for;
 
-SDL_Event key_event(Uint32 type, SDL_Scancode scancode, Uint16 mod = KMOD_NONE, Uint8 repeat = 0) {
+SDL_Event key_event(Uint32 type, SDL_Scancode scancode, Uint16 mod = KMOD_NONE, Uint8 repeat = 0, SDL_Keycode sym = 0) {
     SDL_Event event{};
     event.type = type;
     event.key.type = type;
     event.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
     event.key.repeat = repeat;
     event.key.keysym.scancode = scancode;
+    event.key.keysym.sym = sym;
     event.key.keysym.mod = mod;
+    return event;
+}
+
+SDL_Event text_event(const char* text) {
+    SDL_Event event{};
+    event.type = SDL_TEXTINPUT;
+    SDL_strlcpy(event.text.text, text, sizeof event.text.text);
     return event;
 }
 
@@ -76,25 +83,33 @@ TEST(KeyboardMapping, KeysTheWindowUsesOrThePcLacksGiveNothing) {
         EXPECT_FALSE(make_code_for(scancode).has_value()) << SDL_GetScancodeName(scancode);
 }
 
+std::vector<std::uint8_t> sent_through(frontend::KeyboardMapping& mapping, machine::Machine& m,
+                                       const std::vector<SDL_Event>& events) {
+    for (const SDL_Event& event : events) mapping.handle(event, m);
+    mapping.finish(m);
+    mapping.take_keys_sent();
+    return codes_sent(m);
+}
+
 TEST(KeyboardMapping, SendsMakeAndBreakCodesAndDropsTheHostsRepeats) {
     testing_support::TestHost host;
     machine::Machine m(host);
-    EXPECT_TRUE(deliver_key_event(key_event(SDL_KEYDOWN, SDL_SCANCODE_Q), m));
-    EXPECT_FALSE(deliver_key_event(key_event(SDL_KEYDOWN, SDL_SCANCODE_Q, KMOD_NONE, 1), m));
-    EXPECT_TRUE(deliver_key_event(key_event(SDL_KEYUP, SDL_SCANCODE_Q), m));
-    // A release the PC never saw pressed (the Enter of Alt+Enter), and a key the PC lacks.
-    EXPECT_FALSE(deliver_key_event(key_event(SDL_KEYUP, SDL_SCANCODE_RETURN), m));
-    EXPECT_FALSE(deliver_key_event(key_event(SDL_KEYDOWN, SDL_SCANCODE_F12), m));
-    EXPECT_EQ(codes_sent(m), (std::vector<std::uint8_t>{0x10, 0x90}));
+    frontend::KeyboardMapping mapping(frontend::KeyMapping::place);
+    const std::vector<SDL_Event> events{
+        key_event(SDL_KEYDOWN, SDL_SCANCODE_Q), key_event(SDL_KEYDOWN, SDL_SCANCODE_Q, KMOD_NONE, 1),
+        key_event(SDL_KEYUP, SDL_SCANCODE_Q),
+        // A release the PC never saw pressed (the Enter of Alt+Enter), and a key the PC lacks.
+        key_event(SDL_KEYUP, SDL_SCANCODE_RETURN), key_event(SDL_KEYDOWN, SDL_SCANCODE_F12)};
+    EXPECT_EQ(sent_through(mapping, m, events), (std::vector<std::uint8_t>{0x10, 0x90}));
 }
 
 TEST(KeyboardMapping, LosingTheKeyboardReleasesTheKeysThePcHolds) {
     testing_support::TestHost host;
     machine::Machine m(host);
-    deliver_key_event(key_event(SDL_KEYDOWN, SDL_SCANCODE_LCTRL), m);
-    deliver_key_event(key_event(SDL_KEYDOWN, SDL_SCANCODE_DOWN), m);
-    frontend::release_held_keys(m);
-    EXPECT_EQ(codes_sent(m), (std::vector<std::uint8_t>{0x1D, 0x50, 0x9D, 0xD0}));
+    frontend::KeyboardMapping mapping(frontend::KeyMapping::place);
+    sent_through(mapping, m, {key_event(SDL_KEYDOWN, SDL_SCANCODE_LCTRL), key_event(SDL_KEYDOWN, SDL_SCANCODE_DOWN)});
+    mapping.release_all(m);
+    EXPECT_EQ(codes_sent(m), (std::vector<std::uint8_t>{0x9D, 0xD0}));
     EXPECT_FALSE(m.keyboard().is_down(0x1D));
     EXPECT_FALSE(m.keyboard().is_down(0x50));
 }
@@ -134,14 +149,19 @@ protected:
     // Feeds SDL's queue to the PC's keyboard wherever the machine could be interrupted.
     class SdlQueueHost : public testing_support::TestHost {
     public:
+        explicit SdlQueueHost(frontend::KeyMapping keys) : mapping(keys) {}
         void poll(machine::Machine& m) override {
             SDL_Event event;
-            while (SDL_PollEvent(&event)) deliver_key_event(event, m);
+            while (SDL_PollEvent(&event)) mapping.handle(event, m);
+            mapping.finish(m);
+            mapping.take_keys_sent();
         }
+        frontend::KeyboardMapping mapping;
     };
 
-    std::vector<std::uint16_t> buffer_after_sdl_events(const std::vector<SDL_Event>& events) {
-        SdlQueueHost host;
+    std::vector<std::uint16_t> buffer_after_sdl_events(const std::vector<SDL_Event>& events,
+                                                       frontend::KeyMapping keys = frontend::KeyMapping::place) {
+        SdlQueueHost host(keys);
         frontend::Session session(host, options_, {program()});
         for (SDL_Event event : events) EXPECT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
         session.run();
@@ -186,6 +206,47 @@ TEST_F(KeyBufferTest, SdlKeyEventsFillTheBiosBufferAsTheScriptsTypeAndKeyLinesDo
     EXPECT_EQ(from_sdl, from_script);
     EXPECT_EQ(from_sdl, (std::vector<std::uint16_t>{0x1E61, 0x2C7A, 0x3042, 0x0433, 0x0B30, 0x0221, 0x3B00, 0x4800,
                                                     0x4B00, 0x4700, 0x5100, 0x1C0D}));
+}
+
+// A key of the layout at a place, the key symbol SDL gives it and the text it types (none: no text follows).
+struct LayoutKey {
+    SDL_Scancode place;
+    SDL_Keycode symbol;
+    const char* text;
+    Uint16 mod = KMOD_NONE;
+};
+
+void type_on_layout(std::vector<SDL_Event>& events, const LayoutKey& key) {
+    bool shifted = (key.mod & KMOD_SHIFT) != 0;
+    if (shifted) events.push_back(key_event(SDL_KEYDOWN, SDL_SCANCODE_LSHIFT, KMOD_LSHIFT));
+    events.push_back(key_event(SDL_KEYDOWN, key.place, key.mod, 0, key.symbol));
+    if (key.text) events.push_back(text_event(key.text));
+    events.push_back(key_event(SDL_KEYUP, key.place, key.mod, 0, key.symbol));
+    if (shifted) events.push_back(key_event(SDL_KEYUP, SDL_SCANCODE_LSHIFT));
+}
+
+TEST_F(KeyBufferTest, ByCharacterTheKeysOfAnyLayoutTypeTheCharactersTheLayoutGivesThem) {
+    const LayoutKey keys[] = {
+        {SDL_SCANCODE_RIGHTBRACKET, '+', "+"},           // German: + right of U
+        {SDL_SCANCODE_NONUSHASH, '#', "#"},              // German: # left of Enter
+        {SDL_SCANCODE_7, '7', "/", KMOD_LSHIFT},         // German: Shift 7 is /
+        {SDL_SCANCODE_Y, 'z', "z"},                      // German: Z where the US Y is
+        {SDL_SCANCODE_Q, 'a', "a"},                      // French: A where the US Q is
+        {SDL_SCANCODE_A, 'q', "Q", KMOD_LSHIFT},         // French: a capital Q, the host's Shift kept
+        {SDL_SCANCODE_1, '1', "1", KMOD_LSHIFT},         // French: Shift & is 1
+        {SDL_SCANCODE_1, '1', "&"},                      // French: & unshifted
+        {SDL_SCANCODE_LEFTBRACKET, '^', nullptr},        // a dead key, which types no text: its symbol
+        {SDL_SCANCODE_SLASH, '-', "-"},                  // German: - where the US / is
+    };
+    std::vector<SDL_Event> events;
+    for (const LayoutKey& key : keys) type_on_layout(events, key);
+    // With the keys by place the same keys type what the US keys there type.
+    std::vector<SDL_Event> by_place = events;
+
+    EXPECT_EQ(buffer_after_sdl_events(events, frontend::KeyMapping::character),
+              buffer_after_script("type +#/zaQ1&^-\n"));
+    EXPECT_EQ(buffer_after_sdl_events(by_place, frontend::KeyMapping::place),
+              buffer_after_script("type ]\\&yqA!1[/\n"));
 }
 
 }  // namespace

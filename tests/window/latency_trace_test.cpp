@@ -44,12 +44,10 @@ protected:
 
     // The window hands the keyboard a key going down or up at this moment.
     machine::KeyNumber send(SDL_Scancode scancode, std::uint8_t make, bool down, std::int64_t ms) {
-        SDL_KeyboardEvent event{};
-        event.type = down ? SDL_KEYDOWN : SDL_KEYUP;
-        event.keysym.scancode = scancode;
         machine::KeyNumber before = m.keyboard().last_number();
         machine::KeyNumber number = down ? m.keyboard().press(make, at_ms(ms)) : m.keyboard().release(make, at_ms(ms));
-        trace.keys_sent(event, m.keyboard(), before, at_ms(ms));
+        std::uint8_t code = down ? make : static_cast<std::uint8_t>(make | 0x80);
+        trace.keys_sent(scancode, down, {code}, before, at_ms(ms));
         return number;
     }
     void reached(machine::KeyNumber number, KeyStage stage, std::int64_t ms) { trace.key_reached(m, number, stage, at_ms(ms)); }

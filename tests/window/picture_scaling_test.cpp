@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "frontend/picture_geometry.h"
@@ -126,33 +127,42 @@ TEST(PictureScaling, AtWholeMultiplesOfTheFrameSharpScalingIsTheExactPixels) {
     }
 }
 
-TEST(PictureScaling, ScalingAgainTheRowsThatChangedGivesThePictureScaledWhole) {
+TEST(PictureScaling, ScalingAgainTheAreaThatChangedGivesThePictureScaledWhole) {
+    using frontend::Area;
     struct Case {
         Size size;
         PictureFilter filter;
-        frontend::RowSpan changed;
+        Area changed;
     };
     const Case cases[] = {
-        {{1280, 960}, PictureFilter::sharp, {0, 1}},      {{1280, 960}, PictureFilter::sharp, {102, 104}},
-        {{1280, 960}, PictureFilter::sharp, {199, 200}},  {{1440, 1080}, PictureFilter::sharp, {50, 58}},
-        {{640, 480}, PictureFilter::nearest, {102, 104}}, {{1600, 1200}, PictureFilter::nearest, {0, 200}},
+        {{1280, 960}, PictureFilter::sharp, {{0, 1}, {0, 640}}},       // a row
+        {{1280, 960}, PictureFilter::sharp, {{102, 104}, {80, 88}}},   // a text cursor
+        {{1280, 960}, PictureFilter::sharp, {{199, 200}, {639, 640}}}, // the last point
+        {{1280, 960}, PictureFilter::sharp, {{0, 200}, {300, 302}}},   // a column of the four-colour picture
+        {{1440, 1080}, PictureFilter::sharp, {{50, 58}, {5, 77}}},
+        {{1000, 750}, PictureFilter::sharp, {{0, 200}, {0, 3}}},
+        {{640, 480}, PictureFilter::nearest, {{102, 104}, {80, 88}}},
+        {{1600, 1200}, PictureFilter::nearest, {{0, 200}, {0, 640}}},
     };
     Frame before = numbered_frame();
     for (const Case& c : cases) {
         Frame after = before;
-        for (int y = c.changed.first; y < c.changed.end; ++y)
-            for (int x = 0; x < Frame::WIDTH; x += 3) after.pixels[y * Frame::WIDTH + x] = WHITE;
-        ASSERT_EQ(frontend::rows_that_differ(before, after), c.changed);
+        for (int y = c.changed.rows.first; y < c.changed.rows.end; ++y)
+            for (int x = c.changed.columns.first; x < c.changed.columns.end; ++x) after.pixels[y * Frame::WIDTH + x] = WHITE;
+        ASSERT_EQ(frontend::area_that_differs(before, after), c.changed);
 
         ScaledPicture picture = scale_frame(before, c.size.width, c.size.height, c.filter);
-        frontend::RowSpan rewritten = frontend::rescale_rows(after, c.changed, c.filter, picture);
-        EXPECT_TRUE(picture.pixels == scale_frame(after, c.size.width, c.size.height, c.filter).pixels)
-            << c.size.width << " x " << c.size.height << ", rows " << c.changed.first << " to " << c.changed.end;
-        // The rows showing the change, and the one each side that may blend with it.
-        int most = (c.changed.end - c.changed.first) * c.size.height / Frame::HEIGHT + 3;
-        EXPECT_LE(rewritten.end - rewritten.first, most) << "rows " << c.changed.first << " to " << c.changed.end;
+        Area rewritten = frontend::rescale_area(after, c.changed, c.filter, picture);
+        std::string named = std::to_string(c.size.width) + " x " + std::to_string(c.size.height) + ", rows " +
+                            std::to_string(c.changed.rows.first) + " to " + std::to_string(c.changed.rows.end) +
+                            ", columns " + std::to_string(c.changed.columns.first) + " to " +
+                            std::to_string(c.changed.columns.end);
+        EXPECT_TRUE(picture.pixels == scale_frame(after, c.size.width, c.size.height, c.filter).pixels) << named;
+        // The pixels showing the change, and the one each side that may blend with it.
+        EXPECT_LE(rewritten.rows.size(), c.changed.rows.size() * c.size.height / Frame::HEIGHT + 3) << named;
+        EXPECT_LE(rewritten.columns.size(), c.changed.columns.size() * c.size.width / Frame::WIDTH + 3) << named;
     }
-    EXPECT_TRUE(frontend::rows_that_differ(before, before).empty());
+    EXPECT_TRUE(frontend::area_that_differs(before, before).empty());
 }
 
 }  // namespace

@@ -15,7 +15,8 @@ inline bool xvfb_installed() { return program_installed("Xvfb"); }
 class VirtualDisplay {
 public:
     // Starts the server with a screen of this many pixels, without a window
-    // manager, and waits until it takes connections; `running()` says whether it did.
+    // manager, and waits until it takes connections; `running()` says whether
+    // it did. It keeps what its clients set (a keyboard) after the last one goes.
     explicit VirtualDisplay(int width = 1600, int height = 1200);
     ~VirtualDisplay();
     VirtualDisplay(const VirtualDisplay&) = delete;

@@ -87,7 +87,7 @@ protected:
         options_ = frontend::parse_command_line({"--device", "pad", "--scale", "2"});
         display_ = std::make_unique<frontend::WindowDisplay>(options_);
         pointing_ = std::make_unique<frontend::PointingDevices>(options_.device);
-        events_ = std::make_unique<frontend::WindowEvents>(*display_, *pointing_);
+        events_ = std::make_unique<frontend::WindowEvents>(*display_, *pointing_, options_.keys, work_, notes_);
         pointing_->plug_into(m_);
     }
     void TearDown() override {
@@ -132,6 +132,8 @@ protected:
     frontend::Options options_;
     std::unique_ptr<frontend::WindowDisplay> display_;
     std::unique_ptr<frontend::PointingDevices> pointing_;
+    frontend::UnsavedWork work_;
+    frontend::WindowNotes notes_{true};
     std::unique_ptr<frontend::WindowEvents> events_;
 };
 
@@ -170,6 +172,10 @@ TEST_F(WindowEventsTest, F12WritesTheAdaptersFrameIntoTheCurrentFolderUnderANewN
     std::vector<fs::path> shots;
     for (const auto& entry : fs::directory_iterator(folder)) shots.push_back(entry.path());
     ASSERT_EQ(shots.size(), 2u);
+    // The window's note names the file written last.
+    std::string note = notes_.at(m_.now());
+    EXPECT_EQ(note.rfind("Screenshot chromatoscribe-", 0), 0u) << note;
+    EXPECT_TRUE(fs::exists(folder / note.substr(note.find(' ') + 1))) << note;
     for (const fs::path& shot : shots) {
         EXPECT_EQ(shot.filename().string().rfind("chromatoscribe-", 0), 0u) << shot;
         auto png = testing_support::read_png(shot);
@@ -180,6 +186,19 @@ TEST_F(WindowEventsTest, F12WritesTheAdaptersFrameIntoTheCurrentFolderUnderANewN
     }
     EXPECT_TRUE(codes_sent().empty());
     fs::remove_all(folder);
+}
+
+TEST_F(WindowEventsTest, AScreenshotThatCannotBeWrittenSaysSoInTheWindowsNote) {
+    // The current folder is gone: nothing can be written in it.
+    fs::path folder = fs::temp_directory_path() / ("chroma-f12-gone-" + std::to_string(getpid()));
+    fs::create_directories(folder);
+    fs::path previous = fs::current_path();
+    fs::current_path(folder);
+    fs::remove(folder);
+    handle(key_event(SDL_KEYDOWN, SDL_SCANCODE_F12));
+    fs::current_path(previous);
+    std::string note = notes_.at(m_.now());
+    EXPECT_EQ(note.rfind("No screenshot: ", 0), 0u) << note;
 }
 
 TEST_F(WindowEventsTest, MouseOverThePictureIsThePadsPen) {
@@ -201,13 +220,17 @@ TEST_F(WindowEventsTest, MouseOverThePictureIsThePadsPen) {
     EXPECT_EQ(m_.game_port().axis(1), frontend::PAD_OFF_COUNT);
 }
 
-TEST_F(WindowEventsTest, TitleTheXServerHoldsNamesTheMenuInTextModeAndTheEditScreenInGraphics) {
+TEST_F(WindowEventsTest, TitleTheXServerHoldsNamesNoScreenDuringTheBannerThenTheMenuInTextModeAndTheEditScreenInGraphics) {
     struct Case {
         std::uint8_t mode;
         bool at_prompt;
         const char* title;
+        bool key_wait_began = true;  // before the case
     };
     const Case cases[] = {
+        // The banner: on the graphics screen stand-alone, on the text screen resident.
+        {machine::cga_mode::GRAPHICS | machine::cga_mode::VIDEO_ON, false, "Chromatoscribe", false},
+        {machine::cga_mode::TEXT_80_COLUMNS | machine::cga_mode::VIDEO_ON, false, "Chromatoscribe", false},
         {machine::cga_mode::TEXT_80_COLUMNS | machine::cga_mode::VIDEO_ON, false, "Chromatoscribe - menu"},
         {machine::cga_mode::GRAPHICS | machine::cga_mode::VIDEO_ON, false, "Chromatoscribe - edit screen"},
         {machine::cga_mode::VIDEO_ON, false, "Chromatoscribe - menu"},
@@ -217,6 +240,7 @@ TEST_F(WindowEventsTest, TitleTheXServerHoldsNamesTheMenuInTextModeAndTheEditScr
     frontend::PictureRefresh refresh;
     machine::Ticks now = 0;
     for (const Case& c : cases) {
+        if (c.key_wait_began) refresh.key_wait_began();
         m_.cga().write_mode(c.mode);
         refresh.update(m_, *display_, now += frontend::PictureRefresh::FRAME_INTERVAL, c.at_prompt);
         // What a window manager reads: the old Latin-1 name and the UTF-8 one.

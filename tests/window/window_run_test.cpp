@@ -3,7 +3,9 @@
 // of the same script shows (the same pixels, the same frame buffer bytes);
 // full screen it shows the picture; it fits the screen whatever the scale;
 // keys typed on the virtual server's keyboard are traced to the frames that
-// show them; and without a display to open it on it says so.
+// show them; the mouse and the keys work together on any keyboard layout,
+// with a hot key the X server leaves alone, and notes show in the window
+// only; and without a display to open it on it says so.
 
 #include <gtest/gtest.h>
 
@@ -13,6 +15,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdlib>
 #include <functional>
@@ -207,7 +210,8 @@ TEST_F(WindowRunTest, FullScreenWithoutAWindowManagerShowsTheEditScreenUnderItsT
         window_tests::window_showing(headless_edit_screen(script), SCREEN_WIDTH, SCREEN_HEIGHT);
     ASSERT_TRUE(window_tests::shows_something(expected));
     std::ofstream(root_ / "window" / "edit.txt") << script;
-    RunningWindow window(root_ / "window", display_->name(), {"--fullscreen", "--script", "edit.txt"});
+    // Without the hint, which the window draws over the first edit screen.
+    RunningWindow window(root_ / "window", display_->name(), {"--fullscreen", "--no-hints", "--script", "edit.txt"});
 
     std::string wm_name, net_wm_name;
     bool shown = eventually(window, [&] {
@@ -408,6 +412,233 @@ TEST_F(WindowRunTest, KeysTypedOnTheEditScreenAreTracedToTheFramesThatShowThem) 
             }
         }
     }
+}
+
+// The window as a person at a desktop uses it, with no options: the mouse
+// and the keys together, keys of other layouts, the hot key an X server
+// leaves alone, the notes. The window runs with its latency trace, whose
+// ready lines say when the program waits for a key where the test means to
+// type; the test types only then.
+class DesktopTest : public WindowRunTest {
+protected:
+    // Sets the virtual X server's keyboard (setxkbmap's arguments) before the
+    // window starts; true once setxkbmap -query says `shown` ("layout: de").
+    bool set_keyboard(const std::string& arguments, const std::string& shown) {
+        std::string command = "env DISPLAY=" + display_->name() + " setxkbmap " + arguments + " >/dev/null 2>&1";
+        int status = std::system(command.c_str());
+        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return false;
+        FILE* query = popen(("env DISPLAY=" + display_->name() + " setxkbmap -query").c_str(), "r");
+        if (query == nullptr) return false;
+        std::string said;
+        char buffer[1024];
+        for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, query)) > 0;) said.append(buffer, n);
+        pclose(query);
+        std::string squeezed;
+        for (char c : said)
+            if (c != ' ' || (!squeezed.empty() && squeezed.back() != ' ')) squeezed += c;
+        return squeezed.find(shown) != std::string::npos;
+    }
+
+    // Starts the window with these arguments and its trace, waits until the
+    // program first waits for a key at `place`, and gives the window the
+    // keyboard: the first key is typed then, the others with type_at.
+    bool start(const std::vector<std::string>& arguments, const std::string& place) {
+        std::vector<std::string> all = arguments;
+        all.insert(all.end(), {"--trace-latency", "trace.txt"});
+        // A trace of an earlier run must not be read as this one's.
+        fs::remove(root_ / "window" / "trace.txt");
+        window_.emplace(root_ / "window", display_->name(), all);
+        ready_.emplace(root_ / "window" / "trace.txt");
+        if (!wait_for(place)) return false;
+        auto ours = our_window();
+        if (!ours) return false;
+        window_id_ = ours->id;
+        return x("windowfocus --sync " + std::to_string(window_id_));
+    }
+    bool wait_for(const std::string& place) { return ready_->wait_for(*window_, place); }
+    // Types `keys` (xdotool's names) once the program waits for a key at `place`.
+    bool type_at(const std::string& keys, const std::string& place) { return wait_for(place) && x("key " + keys); }
+    bool x(const std::string& arguments) { return xdotool(display_->name(), arguments); }
+
+    std::string output() { return file_text(root_ / "window" / "output.txt"); }
+    std::string title() { return window_tests::text_property(display_->name(), window_id_, "WM_NAME"); }
+    bool eventually(const std::function<bool()>& seen) { return ::eventually(*window_, seen); }
+
+    // The window at 1280 x 960 shows a point of the 320 x 200 picture as 4 x 4.8 pixels; its middle.
+    static int window_x(int point_x) { return point_x * 4 + 2; }
+    static int window_y(int point_y) { return point_y * 960 / 200 + 2; }
+    std::string mouse_to(int point_x, int point_y) {
+        return "mousemove --window " + std::to_string(window_id_) + " " + std::to_string(window_x(point_x)) + " " +
+               std::to_string(window_y(point_y));
+    }
+
+    // The window's pixel at a point of the picture, black when the window cannot be read.
+    std::array<std::uint8_t, 3> pixel_at(const testing_support::RgbImage& pixels, int x, int y) {
+        if (x < 0 || y < 0 || x >= pixels.width || y >= pixels.height) return {};
+        auto at = pixels.rgb.begin() + 3 * (static_cast<std::ptrdiff_t>(y) * pixels.width + x);
+        return {at[0], at[1], at[2]};
+    }
+    testing_support::RgbImage window_pixels() {
+        try {
+            return window_tests::window_pixels(display_->name(), window_id_);
+        } catch (const std::exception&) {
+            return {};
+        }
+    }
+    // The point is not black.
+    bool point_drawn(const testing_support::RgbImage& pixels, int point_x, int point_y) {
+        return pixel_at(pixels, window_x(point_x), window_y(point_y)) != std::array<std::uint8_t, 3>{};
+    }
+    // The cross-hair stands at the point: a point of its arm, four out, is lit.
+    bool cursor_at(int point_x, int point_y) { return point_drawn(window_pixels(), point_x + 4, point_y); }
+    // A note stands over the picture's foot: the adapter's blue at the corner of its band.
+    bool note_shows() { return pixel_at(window_pixels(), 20, 914) == std::array<std::uint8_t, 3>{0x00, 0x00, 0xAA}; }
+
+    std::vector<fs::path> screenshots() {
+        std::vector<fs::path> shots;
+        for (const auto& entry : fs::directory_iterator(root_ / "window"))
+            if (entry.path().filename().string().rfind("chromatoscribe-", 0) == 0) shots.push_back(entry.path());
+        std::sort(shots.begin(), shots.end());
+        return shots;
+    }
+
+    std::optional<RunningWindow> window_;
+    std::optional<ReadyLines> ready_;
+    unsigned long window_id_ = 0;
+};
+
+TEST_F(DesktopTest, TheTitleNamesNoScreenDuringTheBanner) {
+    RunningWindow window(root_ / "window", display_->name(), {});
+    std::vector<std::string> titles;
+    // Every title the window has had, until the menu's.
+    bool menu = ::eventually(window, [&] {
+        auto ours = our_window();
+        if (!ours) return false;
+        std::string now = window_tests::text_property(display_->name(), ours->id, "WM_NAME");
+        if (!now.empty() && (titles.empty() || titles.back() != now)) titles.push_back(now);
+        return now == "Chromatoscribe - menu";
+    });
+    ASSERT_TRUE(menu) << file_text(root_ / "window" / "output.txt");
+    EXPECT_EQ(titles, (std::vector<std::string>{"Chromatoscribe", "Chromatoscribe - menu"}));
+}
+
+TEST_F(DesktopTest, TheMouseDraggedOverThePictureDrawsInDotMode) {
+    ASSERT_TRUE(start({}, "menu")) << output();
+    ASSERT_TRUE(x("key plus"));
+    ASSERT_TRUE(wait_for("edit-screen")) << output();
+    // Down at the first point, then along a row: each point once the cursor shows there.
+    ASSERT_TRUE(x(mouse_to(100, 60)));
+    ASSERT_TRUE(eventually([&] { return cursor_at(100, 60); })) << "the cursor never came to the mouse";
+    ASSERT_TRUE(x("mousedown 1"));
+    // The cross-hair leaves its centre alone: the first dot shows there once a pass has seen the button.
+    ASSERT_TRUE(eventually([&] { return point_drawn(window_pixels(), 100, 60); })) << "no dot under the button";
+    for (int point_x = 120; point_x <= 220; point_x += 20) {
+        ASSERT_TRUE(x(mouse_to(point_x, 60)));
+        ASSERT_TRUE(eventually([&] { return cursor_at(point_x, 60); })) << point_x;
+    }
+    ASSERT_TRUE(x("mouseup 1"));
+    // The stroke joins the points: the row is drawn from the first to beyond the cursor's arm at the last.
+    testing_support::RgbImage pixels = window_pixels();
+    int drawn = 0;
+    for (int point_x = 100; point_x < 212; ++point_x) drawn += point_drawn(pixels, point_x, 60);
+    EXPECT_EQ(drawn, 112) << "points drawn along the stroke";
+}
+
+TEST_F(DesktopTest, PlusTypedWithThePointerRestingOnThePictureGoesToTheMenu) {
+    ASSERT_TRUE(start({}, "menu")) << output();
+    ASSERT_TRUE(x("key plus"));
+    ASSERT_TRUE(wait_for("edit-screen")) << output();
+    // The pad reads the mouse: the cursor follows it, and the keys wait while it does.
+    ASSERT_TRUE(x(mouse_to(60, 50)));
+    ASSERT_TRUE(eventually([&] { return cursor_at(60, 50); })) << "the cursor never came to the mouse";
+    ASSERT_TRUE(x("key plus"));
+    EXPECT_TRUE(wait_for("menu")) << "the + never reached the program; the title: " << title();
+}
+
+TEST_F(DesktopTest, CtrlAltAndTheEqualsKeyOrTheKeypadPlusWhereTheServerLetsItThroughOpenTheEditorOverDemo) {
+    struct Case {
+        const char* keyboard;  // setxkbmap's arguments, and what its query then says
+        const char* shown;
+        const char* hot_key;
+    };
+    const Case cases[] = {{"us", "layout: us", "ctrl+alt+equal"},
+                          {"-option srvrkeys:none", "options: srvrkeys:none", "ctrl+alt+KP_Add"}};
+    for (const Case& c : cases) {
+        ASSERT_TRUE(set_keyboard(c.keyboard, c.shown)) << c.keyboard;
+        ASSERT_TRUE(start({"/b"}, "prompt")) << output();
+        ASSERT_TRUE(x("key d"));
+        for (const char* key : {"e", "m", "o", "Return"}) ASSERT_TRUE(type_at(key, "prompt")) << key;
+        // DEMO looks for Esc between its columns.
+        ASSERT_TRUE(type_at(c.hot_key, "prompt"));
+        ASSERT_TRUE(wait_for("edit-screen")) << c.hot_key << " did not open the editor over DEMO; " << output();
+        // To the menu, End, Yes: DEMO goes on, then Esc ends it.
+        ASSERT_TRUE(x("key plus"));
+        ASSERT_TRUE(type_at("Escape", "menu"));
+        ASSERT_TRUE(type_at("y", "menu"));
+        testing_support::RgbImage back = window_pixels();
+        ASSERT_TRUE(eventually([&] { return title() == "Chromatoscribe - prompt" && window_pixels() != back; }))
+            << "DEMO did not go on after the editor; the title: " << title();
+        ASSERT_TRUE(type_at("Escape", "prompt"));
+        ASSERT_TRUE(type_at("e x i t Return", "prompt"));
+        EXPECT_TRUE(ends(*window_)) << c.hot_key;
+        window_.reset();
+    }
+}
+
+TEST_F(DesktopTest, OnAGermanKeyboardThePlusKeyGoesToTheMenuAndBack) {
+    ASSERT_TRUE(set_keyboard("de", "layout: de"));
+    ASSERT_TRUE(start({}, "menu")) << output();
+    ASSERT_TRUE(x("key plus"));  // where the US ] is
+    ASSERT_TRUE(wait_for("edit-screen")) << output();
+    ASSERT_TRUE(x("key plus"));
+    EXPECT_TRUE(wait_for("menu")) << "the German + never reached the program; the title: " << title();
+}
+
+TEST_F(DesktopTest, OnAFrenchKeyboardANameTypedAtTheFileNameEntryHasTheLettersTyped) {
+    ASSERT_TRUE(set_keyboard("fr", "layout: fr"));
+    ASSERT_TRUE(start({}, "menu")) << output();
+    // I/O, Save Picture, a new name: A, Z, Q, W and M stand elsewhere than on a US keyboard.
+    ASSERT_TRUE(x("key i"));
+    for (const char* key : {"s", "n", "a", "z", "q", "w", "m", "Return"}) ASSERT_TRUE(type_at(key, "menu")) << key;
+    ASSERT_TRUE(eventually([&] { return fs::exists(root_ / "window" / "AZQWM.BSV"); }))
+        << "no AZQWM.BSV saved; the folder holds " << [&] {
+               std::string names;
+               for (const auto& entry : fs::directory_iterator(root_ / "window")) names += entry.path().filename().string() + " ";
+               return names;
+           }();
+}
+
+TEST_F(DesktopTest, F12AndPrintShowTheirNotesInTheWindowAndNeverInTheFrame) {
+    machine::Frame edit_screen = headless_edit_screen("type +\n");
+    std::ofstream(root_ / "headless" / "menu.txt") << "wait 4s\nscreenshot menu.png\n";
+    ASSERT_EQ(run("headless", {"--headless", "--script", "menu.txt"}), 0);
+    machine::Frame menu = window_tests::frame_of(read_png(root_ / "headless" / "menu.png"));
+
+    ASSERT_TRUE(start({}, "menu")) << output();
+    ASSERT_TRUE(x("key plus"));
+    ASSERT_TRUE(wait_for("edit-screen")) << output();
+    // The first screenshot, then a second while the first one's note stands.
+    ASSERT_TRUE(x("key F12"));
+    ASSERT_TRUE(eventually([&] { return screenshots().size() == 1 && note_shows(); })) << output();
+    ASSERT_TRUE(x("key F12"));
+    ASSERT_TRUE(eventually([&] { return screenshots().size() == 2; })) << output();
+    for (const fs::path& shot : screenshots())
+        EXPECT_TRUE(window_tests::frame_of(read_png(shot)).pixels == edit_screen.pixels) << shot.filename();
+
+    // Print, once the screenshot's note has gone: its note, and the frame without it.
+    ASSERT_TRUE(x("key plus"));
+    ASSERT_TRUE(wait_for("menu")) << output();
+    ASSERT_TRUE(eventually([&] { return !note_shows(); }));
+    ASSERT_TRUE(x("key question"));
+    ASSERT_TRUE(eventually([&] { return fs::exists(root_ / "window" / "PRINT001.PNG") && note_shows(); })) << output();
+    ASSERT_TRUE(x("key F12"));
+    ASSERT_TRUE(eventually([&] { return screenshots().size() == 3; })) << output();
+    // Below the clock on the title bar the menu is the headless run's.
+    machine::Frame printed = window_tests::frame_of(read_png(screenshots().back()));
+    const auto below_the_clock = static_cast<std::ptrdiff_t>(8 * machine::Frame::WIDTH);
+    EXPECT_TRUE(std::equal(printed.pixels.begin() + below_the_clock, printed.pixels.end(),
+                           menu.pixels.begin() + below_the_clock))
+        << "the frame the window printed from differs from the menu";
 }
 
 TEST(WindowWithoutDisplay, ATraceFileThatCannotBeCreatedStopsTheRunFirst) {

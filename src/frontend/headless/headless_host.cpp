@@ -2,7 +2,14 @@
 
 #include <algorithm>
 
+#include "frontend/session.h"
+
 namespace frontend {
+
+void HeadlessHost::bell(machine::BellSource source) {
+    ++bells_;
+    if (session_) session_->bell_rang(source);
+}
 
 void HeadlessHost::poll(machine::Machine&) {
     if (session_) player_.deliver_due_input(*session_, now_);

@@ -23,7 +23,7 @@ public:
     machine::Ticks now() const override { return now_; }
     void poll(machine::Machine&) override;
     void idle(machine::Machine&, machine::Ticks deadline, const machine::Wait& wait) override;
-    void bell() override { ++bells_; }
+    void bell(machine::BellSource source) override;
 
     std::uint64_t bells() const { return bells_; }
 

@@ -1,6 +1,12 @@
 #include "frontend/sdl/bell_sound.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cstdint>
+#include <cstdio>
+#include <iostream>
+#include <string>
 #include <vector>
 
 namespace frontend {
@@ -24,9 +30,36 @@ std::vector<std::int16_t> square_wave(int sample_rate) {
     return samples;
 }
 
+// Standard error goes nowhere while it stands: a sound library that finds no
+// device (ALSA, for one) prints a screenful of its own lines on the way.
+class QuietStandardError {
+public:
+    QuietStandardError() : saved_(::dup(STDERR_FILENO)) {
+        int nowhere = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+        std::fflush(stderr);
+        if (saved_ >= 0 && nowhere >= 0) ::dup2(nowhere, STDERR_FILENO);
+        if (nowhere >= 0) ::close(nowhere);
+    }
+    ~QuietStandardError() {
+        std::fflush(stderr);
+        if (saved_ < 0) return;
+        ::dup2(saved_, STDERR_FILENO);
+        ::close(saved_);
+    }
+    QuietStandardError(const QuietStandardError&) = delete;
+    QuietStandardError& operator=(const QuietStandardError&) = delete;
+
+private:
+    int saved_;
+};
+
 }  // namespace
 
-BellSound::BellSound() { audio_available_ = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0; }
+BellSound::BellSound() {
+    QuietStandardError quiet;
+    audio_available_ = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+    if (!audio_available_) why_silent_ = SDL_GetError();
+}
 
 BellSound::~BellSound() {
     close_device();
@@ -34,7 +67,10 @@ BellSound::~BellSound() {
 }
 
 void BellSound::ring() {
-    if (!audio_available_ || (device_ == 0 && !open_device())) return;
+    if (!audio_available_ || (device_ == 0 && !open_device())) {
+        say_silent_once();
+        return;
+    }
     last_ring_ms_ = SDL_GetTicks64();
     if (SDL_GetQueuedAudioSize(device_) > QUEUED_BYTES_LIMIT) return;
     std::vector<std::int16_t> samples = square_wave(spec_.freq);
@@ -53,10 +89,22 @@ bool BellSound::open_device() {
     wanted.format = AUDIO_S16SYS;
     wanted.channels = 1;
     wanted.samples = 1024;
-    device_ = SDL_OpenAudioDevice(nullptr, 0, &wanted, &spec_, 0);
+    {
+        QuietStandardError quiet;
+        device_ = SDL_OpenAudioDevice(nullptr, 0, &wanted, &spec_, 0);
+    }
     // No device: the bell stays silent from now on, as a PC without a speaker would be.
-    if (device_ == 0) audio_available_ = false;
+    if (device_ == 0) {
+        audio_available_ = false;
+        why_silent_ = SDL_GetError();
+    }
     return device_ != 0;
+}
+
+void BellSound::say_silent_once() {
+    if (said_silent_) return;
+    said_silent_ = true;
+    std::cerr << "chromatoscribe: no sound device (" << why_silent_ << "); the bell is silent\n";
 }
 
 void BellSound::close_device() {

@@ -6,7 +6,6 @@
 #include <fstream>
 #include <system_error>
 
-#include "frontend/sdl/keyboard_mapping.h"
 
 namespace frontend {
 
@@ -67,17 +66,16 @@ void LatencyTrace::start() {
     put_line(HEADER);
 }
 
-void LatencyTrace::keys_sent(const SDL_KeyboardEvent& event, const machine::Keyboard& keyboard,
+void LatencyTrace::keys_sent(SDL_Scancode scancode, bool down, const std::vector<std::uint8_t>& codes,
                              machine::KeyNumber last_before, machine::Ticks now) {
-    std::uint8_t make = make_code_for(event.keysym.scancode).value_or(0);
-    bool down = event.type == SDL_KEYDOWN;
-    for (machine::KeyNumber n = last_before + 1; n <= keyboard.last_number(); ++n) {
+    machine::KeyNumber number = last_before;
+    for (std::uint8_t code : codes) {
         Key key;
-        key.number = n;
+        key.number = ++number;
         key.line_number = keys_.size() + 1;
         key.down = down;
-        key.name = key_name(event.keysym.scancode);
-        key.code = static_cast<std::uint8_t>(down ? make : make | 0x80);
+        key.name = key_name(scancode);
+        key.code = code;
         key.arrived = now;
         keys_.push_back(std::move(key));
     }

@@ -60,10 +60,10 @@ public:
     LatencyTrace(const LatencyTrace&) = delete;
     LatencyTrace& operator=(const LatencyTrace&) = delete;
 
-    // The window handed the keyboard the codes numbered after `last_before`
-    // for this key event, now.
-    void keys_sent(const SDL_KeyboardEvent& event, const machine::Keyboard& keyboard, machine::KeyNumber last_before,
-                   machine::Ticks now);
+    // The window handed the keyboard these codes (numbered on from
+    // `last_before`) for a host key at this place going down or up, now.
+    void keys_sent(SDL_Scancode scancode, bool down, const std::vector<std::uint8_t>& codes,
+                   machine::KeyNumber last_before, machine::Ticks now);
     void key_reached(const machine::Machine& machine, machine::KeyNumber number, machine::KeyStage stage,
                      machine::Ticks now);
     // The foreground paused or began to wait for a key at `since`; frames

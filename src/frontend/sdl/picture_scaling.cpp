@@ -60,8 +60,20 @@ std::uint32_t mix(std::uint32_t a, std::uint32_t b, std::uint32_t weight) {
     return red_blue | green;
 }
 
-void scale_row(const std::uint32_t* source, const std::vector<Tap>& across, std::uint32_t* out) {
-    for (const Tap& tap : across) *out++ = mix(source[tap.first], source[tap.second], tap.weight);
+// The taps of the output pixels that show source pixels [changed.first,
+// changed.end): they go along the source in order, so they are one run.
+Span taps_showing(const std::vector<Tap>& taps, Span changed) {
+    auto first = std::find_if(taps.begin(), taps.end(), [&](const Tap& t) { return t.second >= changed.first; });
+    auto end = std::find_if(first, taps.end(), [&](const Tap& t) { return t.first >= changed.end; });
+    return {static_cast<int>(first - taps.begin()), static_cast<int>(end - taps.begin())};
+}
+
+// Output pixels `columns` of one row, from the source row (indexed from its pixel `offset`).
+void scale_row(const std::uint32_t* source, int offset, const std::vector<Tap>& across, Span columns, std::uint32_t* out) {
+    for (int x = columns.first; x < columns.end; ++x) {
+        const Tap& tap = across[x];
+        *out++ = mix(source[tap.first - offset], source[tap.second - offset], tap.weight);
+    }
 }
 
 void blend_rows(const std::uint32_t* first, const std::uint32_t* second, std::uint32_t weight, std::size_t width,
@@ -73,52 +85,81 @@ void blend_rows(const std::uint32_t* first, const std::uint32_t* second, std::ui
     for (std::size_t x = 0; x < width; ++x) out[x] = mix(first[x], second[x], weight);
 }
 
+// The first byte in [from, to) at which a and b differ; `to` when none does.
+int first_difference(const unsigned char* a, const unsigned char* b, int from, int to) {
+    constexpr int BLOCK = 48;
+    while (from + BLOCK <= to && std::memcmp(a + from, b + from, BLOCK) == 0) from += BLOCK;
+    while (from < to && a[from] == b[from]) ++from;
+    return from;
+}
+
+// One past the last byte in [from, to) at which a and b differ; `from` when none does.
+int last_difference(const unsigned char* a, const unsigned char* b, int from, int to) {
+    constexpr int BLOCK = 48;
+    while (to - BLOCK >= from && std::memcmp(a + to - BLOCK, b + to - BLOCK, BLOCK) == 0) to -= BLOCK;
+    while (to > from && a[to - 1] == b[to - 1]) --to;
+    return to;
+}
+
 }  // namespace
 
 ScaledPicture scale_frame(const Frame& frame, int width, int height, PictureFilter filter) {
     ScaledPicture picture{width, height, std::vector<std::uint32_t>(static_cast<std::size_t>(width) * height)};
-    rescale_rows(frame, {0, Frame::HEIGHT}, filter, picture);
+    rescale_area(frame, {{0, Frame::HEIGHT}, {0, Frame::WIDTH}}, filter, picture);
     return picture;
 }
 
-RowSpan rescale_rows(const Frame& frame, RowSpan changed, PictureFilter filter, ScaledPicture& picture) {
+Area rescale_area(const Frame& frame, Area changed, PictureFilter filter, ScaledPicture& picture) {
     if (changed.empty()) return {};
     auto taps = filter == PictureFilter::sharp ? sharp_taps : nearest_taps;
-    std::vector<Tap> down = taps(Frame::HEIGHT, picture.height);
-    // The taps go down the frame in order: the rows showing the change are one run.
-    auto first = std::find_if(down.begin(), down.end(), [&](const Tap& t) { return t.second >= changed.first; });
-    auto end = std::find_if(first, down.end(), [&](const Tap& t) { return t.first >= changed.end; });
-    if (first == end) return {};
+    std::vector<Tap> down = taps(Frame::HEIGHT, picture.height), across = taps(Frame::WIDTH, picture.width);
+    Area rewritten{taps_showing(down, changed.rows), taps_showing(across, changed.columns)};
+    if (rewritten.empty()) return {};
 
-    // Each frame row those picture rows take is scaled across once; a picture
-    // row is one of those rows or a blend of two.
-    std::vector<Tap> across = taps(Frame::WIDTH, picture.width);
-    auto width = static_cast<std::size_t>(picture.width);
-    int top = first->first, bottom = std::prev(end)->second;
-    std::vector<std::uint32_t> source(Frame::WIDTH), rows(static_cast<std::size_t>(bottom - top + 1) * width);
+    // Each frame row those picture rows take is scaled across once, in the
+    // columns that show the change; a picture row is one of those rows or a
+    // blend of two.
+    int top = down[rewritten.rows.first].first, bottom = down[rewritten.rows.end - 1].second;
+    int left = across[rewritten.columns.first].first, right = across[rewritten.columns.end - 1].second;
+    auto width = static_cast<std::size_t>(rewritten.columns.size());
+    std::vector<std::uint32_t> source(static_cast<std::size_t>(right - left + 1));
+    std::vector<std::uint32_t> rows(static_cast<std::size_t>(bottom - top + 1) * width);
     for (int y = top; y <= bottom; ++y) {
         const machine::Rgb* row = frame.pixels.data() + y * Frame::WIDTH;
-        std::transform(row, row + Frame::WIDTH, source.begin(), packed);
-        scale_row(source.data(), across, &rows[(y - top) * width]);
+        std::transform(row + left, row + right + 1, source.begin(), packed);
+        scale_row(source.data(), left, across, rewritten.columns, &rows[(y - top) * width]);
     }
-    RowSpan rewritten{static_cast<int>(first - down.begin()), static_cast<int>(end - down.begin())};
-    for (int y = rewritten.first; y < rewritten.end; ++y) {
+    for (int y = rewritten.rows.first; y < rewritten.rows.end; ++y) {
         const Tap& tap = down[y];
         blend_rows(&rows[(tap.first - top) * width], &rows[(tap.second - top) * width], tap.weight, width,
-                   &picture.pixels[y * width]);
+                   &picture.pixels[static_cast<std::size_t>(y) * picture.width + rewritten.columns.first]);
     }
     return rewritten;
 }
 
-RowSpan rows_that_differ(const Frame& before, const Frame& after) {
-    auto row_differs = [&](int y) {
-        auto start = before.pixels.begin() + y * Frame::WIDTH;
-        return !std::equal(start, start + Frame::WIDTH, after.pixels.begin() + y * Frame::WIDTH);
+Area area_that_differs(const Frame& before, const Frame& after) {
+    // Compared as bytes, a block at a time: DEMO changes a column of every
+    // row eighteen times a second, and a whole frame is 384,000 bytes.
+    static_assert(sizeof(machine::Rgb) == 3);
+    constexpr int ROW_BYTES = Frame::WIDTH * 3;
+    auto row_of = [](const Frame& frame, int y) {
+        return reinterpret_cast<const unsigned char*>(frame.pixels.data()) + static_cast<std::ptrdiff_t>(y) * ROW_BYTES;
     };
-    int first = 0, end = Frame::HEIGHT;
-    while (first < end && !row_differs(first)) ++first;
-    while (end > first && !row_differs(end - 1)) --end;
-    return {first, end};
+    auto row_differs = [&](int y) { return std::memcmp(row_of(before, y), row_of(after, y), ROW_BYTES) != 0; };
+    Span rows{0, Frame::HEIGHT};
+    while (rows.first < rows.end && !row_differs(rows.first)) ++rows.first;
+    while (rows.end > rows.first && !row_differs(rows.end - 1)) --rows.end;
+    if (rows.empty()) return {};
+    Span columns{Frame::WIDTH, 0};
+    for (int y = rows.first; y < rows.end; ++y) {
+        const unsigned char *was = row_of(before, y), *is = row_of(after, y);
+        // Only the bytes left of the columns found so far, and right of them, need a look.
+        int first = first_difference(was, is, 0, columns.first * 3);
+        int end = last_difference(was, is, std::max(columns.end, first / 3) * 3, ROW_BYTES);
+        if (first < columns.first * 3) columns.first = first / 3;
+        if (end > columns.end * 3) columns.end = (end + 2) / 3;
+    }
+    return {rows, columns};
 }
 
 }  // namespace frontend

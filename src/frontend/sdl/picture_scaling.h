@@ -29,22 +29,30 @@ struct ScaledPicture {
     }
 };
 
-// Rows [first, end) of a frame or a picture.
-struct RowSpan {
+// Rows or columns [first, end) of a frame or a picture.
+struct Span {
     int first = 0, end = 0;
     bool empty() const { return end <= first; }
-    bool operator==(const RowSpan&) const = default;
+    int size() const { return end - first; }
+    bool operator==(const Span&) const = default;
+};
+
+// A rectangle of a frame or a picture.
+struct Area {
+    Span rows, columns;
+    bool empty() const { return rows.empty() || columns.empty(); }
+    bool operator==(const Area&) const = default;
 };
 
 // The frame scaled to width x height (at least 1 x 1; the window keeps at least 320 x 240).
 ScaledPicture scale_frame(const machine::Frame& frame, int width, int height, PictureFilter filter);
 
-// After the frame's rows `changed` have changed, scales again the rows of the
-// picture that show them, and returns those rows: a blinking cursor costs a
-// few rows, not a whole picture.
-RowSpan rescale_rows(const machine::Frame& frame, RowSpan changed, PictureFilter filter, ScaledPicture& picture);
+// After the frame's area `changed` has changed, scales again the part of the
+// picture that shows it, and returns that part: a blinking cursor costs a few
+// rows, a column drawn down the picture a few columns, not a whole picture.
+Area rescale_area(const machine::Frame& frame, Area changed, PictureFilter filter, ScaledPicture& picture);
 
-// The rows in which two frames differ, from the first to the last such row.
-RowSpan rows_that_differ(const machine::Frame& before, const machine::Frame& after);
+// The smallest area outside which two frames are the same.
+Area area_that_differs(const machine::Frame& before, const machine::Frame& after);
 
 }  // namespace frontend

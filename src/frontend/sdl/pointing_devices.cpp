@@ -20,33 +20,36 @@ PointingDevices::~PointingDevices() {
 }
 
 void PointingDevices::plug_into(machine::Machine& machine) {
-    if (device_ == PointingDevice::pad) set_pad(machine.game_port(), pad_counts_at(std::nullopt));
+    if (device_ == PointingDevice::pad) puck_.emplace(machine.game_port());
     if (device_ == PointingDevice::joystick && controller_ != nullptr) set_stick_from_controller(machine);
 }
 
 bool PointingDevices::handle(const SDL_Event& event, machine::Machine& machine, const WindowDisplay& display) {
     switch (device_) {
-    case PointingDevice::pad: return handle_mouse(event, machine, display);
+    case PointingDevice::pad: return handle_mouse(event, display);
     case PointingDevice::joystick: return handle_controller(event, machine);
     case PointingDevice::keyboard: return false;
     }
     return false;
 }
 
-bool PointingDevices::handle_mouse(const SDL_Event& event, machine::Machine& machine, const WindowDisplay& display) {
+void PointingDevices::key_went_down() {
+    if (puck_) puck_->lift();
+}
+
+bool PointingDevices::handle_mouse(const SDL_Event& event, const WindowDisplay& display) {
+    if (!puck_) return false;
     switch (event.type) {
-    case SDL_MOUSEMOTION:
-        set_pad(machine.game_port(), pad_counts_at(display.frame_point_at_window(event.motion.x, event.motion.y)));
-        return true;
+    case SDL_MOUSEMOTION: puck_->pointer_moved(display.frame_point_at_window(event.motion.x, event.motion.y)); return true;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
         if (event.button.button != SDL_BUTTON_LEFT) return false;
-        machine.game_port().set_button(PEN_BUTTON, event.type == SDL_MOUSEBUTTONDOWN);
+        puck_->button(event.type == SDL_MOUSEBUTTONDOWN, display.frame_point_at_window(event.button.x, event.button.y));
         return true;
     case SDL_WINDOWEVENT:
-        // The pen left the pad.
-        if (event.window.event != SDL_WINDOWEVENT_LEAVE) return false;
-        set_pad(machine.game_port(), pad_counts_at(std::nullopt));
+        // The pointer left the window, or the window the keyboard: the puck is lifted.
+        if (event.window.event != SDL_WINDOWEVENT_LEAVE && event.window.event != SDL_WINDOWEVENT_FOCUS_LOST) return false;
+        puck_->lift();
         return true;
     default: return false;
     }

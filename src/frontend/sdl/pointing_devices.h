@@ -1,12 +1,16 @@
 #pragma once
 // The pointing device the program is set up for, played by what the host has:
-// the mouse over the picture is the pad's pen (its left button the pad's
-// button), the first game controller's left stick and A button are the
-// joystick. Both go into the game port's stick A.
+// the mouse is the pad's puck (pad_puck.h: over the picture it gives the
+// point under it until a key lifts it; its left button is the pad's button),
+// the first game controller's left stick and A button are the joystick. Both
+// go into the game port's stick A.
 
 #include <SDL.h>
 
+#include <optional>
+
 #include "frontend/options.h"
+#include "frontend/pad_puck.h"
 #include "frontend/sdl/window_display.h"
 #include "machine/machine.h"
 
@@ -25,9 +29,11 @@ public:
 
     // Mouse, controller and window events move the device. Returns whether the event was one of those.
     bool handle(const SDL_Event& event, machine::Machine& machine, const WindowDisplay& display);
+    // A key went down: the puck comes off the pad, so that the program reads the keys.
+    void key_went_down();
 
 private:
-    bool handle_mouse(const SDL_Event& event, machine::Machine& machine, const WindowDisplay& display);
+    bool handle_mouse(const SDL_Event& event, const WindowDisplay& display);
     bool handle_controller(const SDL_Event& event, machine::Machine& machine);
     void open_first_controller();
     void close_controller();
@@ -37,6 +43,7 @@ private:
     PointingDevice device_;
     bool controllers_available_ = false;
     SDL_GameController* controller_ = nullptr;
+    std::optional<PadPuck> puck_;
 };
 
 }  // namespace frontend

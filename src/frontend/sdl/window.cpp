@@ -85,8 +85,6 @@ public:
     SdlVideo() {
         SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
         started_ = SDL_Init(SDL_INIT_VIDEO) == 0;
-        // The PC's keyboard sends key places, never composed text.
-        if (started_) SDL_StopTextInput();
     }
     ~SdlVideo() { SDL_Quit(); }
     SdlVideo(const SdlVideo&) = delete;
@@ -101,8 +99,11 @@ int run_in(WindowDisplay& display, Script script, const Options& options,
            const std::vector<platform::ProgramDefinition>& programs, LatencyTrace* trace) {
     BellSound bell;
     PointingDevices pointing(options.device);
-    WindowEvents events(display, pointing);
-    WindowHost host(std::move(script), display, events, bell, environment_says_yes(EXIT_WHEN_SCRIPT_DONE), trace);
+    UnsavedWork work;
+    WindowNotes notes(options.hints);
+    WindowEvents events(display, pointing, options.keys, work, notes);
+    WindowHost host(std::move(script), display, events, bell, work, notes, environment_says_yes(EXIT_WHEN_SCRIPT_DONE),
+                    trace);
     Session session(host, options, programs);
     host.attach(session);
     pointing.plug_into(session.machine());

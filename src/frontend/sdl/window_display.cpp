@@ -1,8 +1,11 @@
 #include "frontend/sdl/window_display.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <iostream>
 #include <system_error>
+
+#include "machine/cga_font.h"
 
 namespace frontend {
 
@@ -38,15 +41,34 @@ SDL_Rect usable_desktop() {
     return room;
 }
 
-// Copies rows of the picture into its place in the window's pixels, in whatever layout those have.
-void copy_rows(const ScaledPicture& picture, RowSpan rows, SDL_Surface* surface, const PictureRect& place) {
+// The note's colours: the adapter's bright white on its blue.
+constexpr std::uint8_t NOTE_INK = 0xFF, NOTE_PAPER_BLUE = 0xAA;
+constexpr int GLYPH_SIZE = 8;
+
+// Copies an area of the picture into its place in the window's pixels, in whatever layout those have.
+void copy_area(const ScaledPicture& picture, Area area, SDL_Surface* surface, const PictureRect& place) {
     auto width = static_cast<std::size_t>(picture.width);
-    auto* target = static_cast<std::uint8_t*>(surface->pixels) + (place.y + rows.first) * surface->pitch +
-                   place.x * surface->format->BytesPerPixel;
-    SDL_ConvertPixels(picture.width, rows.end - rows.first, PICTURE_FORMAT, &picture.pixels[rows.first * width],
+    auto* target = static_cast<std::uint8_t*>(surface->pixels) + (place.y + area.rows.first) * surface->pitch +
+                   (place.x + area.columns.first) * surface->format->BytesPerPixel;
+    SDL_ConvertPixels(area.columns.size(), area.rows.size(), PICTURE_FORMAT,
+                      &picture.pixels[area.rows.first * width + area.columns.first],
                       picture.width * static_cast<int>(sizeof(std::uint32_t)), surface->format->format, target,
                       surface->pitch);
 }
+
+Area whole(const ScaledPicture& picture) { return {{0, picture.height}, {0, picture.width}}; }
+
+SDL_Rect window_rect(const PictureRect& place, Area area) {
+    return {place.x + area.columns.first, place.y + area.rows.first, area.columns.size(), area.rows.size()};
+}
+
+Area picture_area(const PictureRect& place, const SDL_Rect& rect) {
+    return {{rect.y - place.y, rect.y - place.y + rect.h}, {rect.x - place.x, rect.x - place.x + rect.w}};
+}
+
+// A glyph point is this many window pixels across and down: about as large
+// as the adapter's characters on a 640 x 480 screen.
+int note_scale(const PictureRect& place) { return std::max(1, place.height / 480); }
 
 }  // namespace
 
@@ -71,23 +93,84 @@ WindowDisplay::WindowDisplay(const Options& options) : scale_(options.scale), fi
 WindowDisplay::~WindowDisplay() { SDL_DestroyWindow(window_); }
 
 void WindowDisplay::show(const machine::Frame& frame) {
-    RowSpan changed = rows_that_differ(frame_, frame);
-    frame_ = frame;
-    SDL_Surface* surface = SDL_GetWindowSurface(window_);
-    PictureRect place = surface != nullptr ? picture_rect(surface->w, surface->h) : PictureRect{};
-    // A new surface (the window was resized) holds nothing of the picture yet.
-    bool drawn = surface != nullptr && surface == drawn_surface_ && place.width == picture_.width &&
-                 place.height == picture_.height;
-    if (!drawn) {
+    Area changed = area_that_differs(frame_, frame);
+    // Outside the area the frames are the same already.
+    auto row = [](int y) { return static_cast<std::ptrdiff_t>(y) * machine::Frame::WIDTH; };
+    std::copy(frame.pixels.begin() + row(changed.rows.first), frame.pixels.begin() + row(changed.rows.end),
+              frame_.pixels.begin() + row(changed.rows.first));
+    PictureRect place;
+    SDL_Surface* surface = drawn_surface(place);
+    if (surface == nullptr) {
         picture_ = {};
         repaint();
         return;
     }
-    RowSpan rows = rescale_rows(frame_, changed, filter_, picture_);
-    if (rows.empty()) return;
-    copy_rows(picture_, rows, surface, place);
-    SDL_Rect band{place.x, place.y + rows.first, place.width, rows.end - rows.first};
-    SDL_UpdateWindowSurfaceRects(window_, &band, 1);
+    Area area = rescale_area(frame_, changed, filter_, picture_);
+    if (!area.empty()) present(surface, place, area);
+}
+
+void WindowDisplay::show_note(const std::string& note) {
+    if (note == note_) return;
+    PictureRect place;
+    SDL_Surface* surface = drawn_surface(place);
+    if (surface == nullptr) {
+        note_ = note;  // drawn with the picture when the window is drawn whole
+        return;
+    }
+    SDL_Rect old = note_rect(place);
+    note_ = note;
+    if (old.w > 0) present(surface, place, picture_area(place, old));
+    SDL_Rect now = note_rect(place);
+    if (now.w > 0) present(surface, place, picture_area(place, now));
+}
+
+SDL_Surface* WindowDisplay::drawn_surface(PictureRect& place) const {
+    SDL_Surface* surface = SDL_GetWindowSurface(window_);
+    if (surface == nullptr || surface != drawn_surface_) return nullptr;
+    place = picture_rect(surface->w, surface->h);
+    // A new surface (the window was resized) holds nothing of the picture yet.
+    if (place.width != picture_.width || place.height != picture_.height) return nullptr;
+    return surface;
+}
+
+void WindowDisplay::present(SDL_Surface* surface, const PictureRect& place, Area area) {
+    copy_area(picture_, area, surface, place);
+    SDL_Rect rects[2] = {window_rect(place, area), note_rect(place)};
+    bool under_note = SDL_HasIntersection(&rects[0], &rects[1]);
+    if (under_note) draw_note(surface, place);
+    SDL_UpdateWindowSurfaceRects(window_, rects, under_note ? 2 : 1);
+}
+
+SDL_Rect WindowDisplay::note_rect(const PictureRect& place) const {
+    if (note_.empty()) return {};
+    int scale = note_scale(place), glyph = GLYPH_SIZE * scale;
+    int width = static_cast<int>(note_.size()) * glyph + glyph, height = 2 * glyph;
+    SDL_Rect box{place.x + glyph, place.y + place.height - glyph - height, width, height};
+    SDL_Rect picture{place.x, place.y, place.width, place.height}, shown{};
+    if (!SDL_IntersectRect(&box, &picture, &shown)) return {};
+    return shown;
+}
+
+// The note in the adapter's 8 x 8 characters on a band of its blue, cut off
+// at the picture's edge.
+void WindowDisplay::draw_note(SDL_Surface* surface, const PictureRect& place) const {
+    SDL_Rect box = note_rect(place);
+    if (box.w <= 0) return;
+    int scale = note_scale(place), glyph = GLYPH_SIZE * scale;
+    SDL_SetClipRect(surface, &box);
+    SDL_FillRect(surface, &box, SDL_MapRGB(surface->format, 0, 0, NOTE_PAPER_BLUE));
+    Uint32 ink = SDL_MapRGB(surface->format, NOTE_INK, NOTE_INK, NOTE_INK);
+    int left = box.x + glyph / 2, top = box.y + glyph / 2;
+    for (std::size_t i = 0; i < note_.size(); ++i) {
+        auto rows = machine::glyph(static_cast<std::uint8_t>(note_[i]));
+        for (int row = 0; row < GLYPH_SIZE; ++row)
+            for (int column = 0; column < GLYPH_SIZE; ++column) {
+                if ((rows[row] & (0x80 >> column)) == 0) continue;
+                SDL_Rect point{left + static_cast<int>(i) * glyph + column * scale, top + row * scale, scale, scale};
+                SDL_FillRect(surface, &point, ink);
+            }
+    }
+    SDL_SetClipRect(surface, nullptr);
 }
 
 void WindowDisplay::repaint() {
@@ -103,7 +186,8 @@ void WindowDisplay::repaint() {
         // The picture is kept scaled to the frame shown; only a new size needs it scaled again.
         if (place.width != picture_.width || place.height != picture_.height)
             picture_ = scale_frame(frame_, place.width, place.height, filter_);
-        copy_rows(picture_, {0, place.height}, surface, place);
+        copy_area(picture_, whole(picture_), surface, place);
+        draw_note(surface, place);
     }
     SDL_UpdateWindowSurface(window_);
 }
@@ -160,7 +244,7 @@ void WindowDisplay::set_fullscreen(bool fullscreen) {
 }
 
 void WindowDisplay::show_place_in_title(const char* place) {
-    std::string title = std::string(TITLE) + TITLE_SEPARATOR + place;
+    std::string title = *place != '\0' ? std::string(TITLE) + TITLE_SEPARATOR + place : std::string(TITLE);
     if (title == title_) return;
     title_ = title;
     SDL_SetWindowTitle(window_, title_.c_str());

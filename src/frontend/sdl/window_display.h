@@ -1,6 +1,7 @@
 #pragma once
 // The window on the desktop and what it shows: the adapter's 640 x 200 frame
-// scaled to 4:3 with black bars around it, full screen or not, and a title
+// scaled to 4:3 with black bars around it, full screen or not, a note over the
+// picture's foot (window_notes.h) in the adapter's own characters, and a title
 // that says where the program is.
 //
 // The picture is scaled here (picture_scaling.h) and written into the
@@ -39,8 +40,10 @@ public:
     WindowDisplay(const WindowDisplay&) = delete;
     WindowDisplay& operator=(const WindowDisplay&) = delete;
 
-    // Shows this frame from now on; only the rows that changed are drawn again.
+    // Shows this frame from now on; only the area that changed is scaled and drawn again.
     void show(const machine::Frame& frame) override;
+    // Shows this note over the picture from now on (code page 437; "" for none).
+    void show_note(const std::string& note);
     // Draws the whole window again at its size now: its pixels may have been
     // lost, or its size changed (uncovered, shown, restored, resized, full screen).
     void repaint();
@@ -50,7 +53,7 @@ public:
     // frame does not fit the desktop to the largest 4:3 size whose frame does.
     // Called on the window's events until then.
     void fit_frame_on_desktop();
-    // "Chromatoscribe - <place>"; SDL is told only when it changes.
+    // "Chromatoscribe - <place>", "Chromatoscribe" for no place; SDL is told only when it changes.
     void show_place_in_title(const char* place);
     void show_place(const char* place) override { show_place_in_title(place); }
 
@@ -61,8 +64,14 @@ public:
 
 private:
     void set_fullscreen(bool fullscreen);
-    // Copies rows of the picture into the window's pixels and shows them.
-    void present_rows(SDL_Surface* surface, const PictureRect& place, RowSpan rows);
+    // The window's pixels, when they hold the picture as last drawn at its place there.
+    SDL_Surface* drawn_surface(PictureRect& place) const;
+    // Copies an area of the picture into the window's pixels, the note over
+    // it, and shows it.
+    void present(SDL_Surface* surface, const PictureRect& place, Area area);
+    // Where the note stands in the window; empty for none.
+    SDL_Rect note_rect(const PictureRect& place) const;
+    void draw_note(SDL_Surface* surface, const PictureRect& place) const;
 
     SDL_Window* window_ = nullptr;
     std::optional<int> scale_;
@@ -74,6 +83,7 @@ private:
     SDL_Rect windowed_{};                 // where the window was before it went full screen
     bool covers_desktop_itself_ = false;  // for full screen, with no window manager to do it
     std::string title_;
+    std::string note_;
 };
 
 }  // namespace frontend

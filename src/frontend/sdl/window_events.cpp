@@ -17,8 +17,8 @@ namespace {
 
 enum QuitChoice { CANCEL = 0, QUIT = 1, NO_DIALOG = 2 };
 
-// The picture exists only in the virtual PC's memory: closing loses it.
-QuitChoice ask_before_quitting(SDL_Window* parent) {
+// The picture exists only in the virtual PC's memory: closing loses what was not saved.
+QuitChoice ask_before_quitting(SDL_Window* parent, const std::string& question) {
     const SDL_MessageBoxButtonData buttons[] = {
         {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, QUIT, "Quit"},
         {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, CANCEL, "Cancel"},
@@ -27,7 +27,7 @@ QuitChoice ask_before_quitting(SDL_Window* parent) {
     box.flags = SDL_MESSAGEBOX_WARNING | SDL_MESSAGEBOX_BUTTONS_LEFT_TO_RIGHT;
     box.window = parent;
     box.title = "Chromatoscribe";
-    box.message = "Quit Chromatoscribe? The picture on the screen has not been saved.";
+    box.message = question.c_str();
     box.numbuttons = SDL_arraysize(buttons);
     box.buttons = buttons;
     int choice = CANCEL;
@@ -37,20 +37,41 @@ QuitChoice ask_before_quitting(SDL_Window* parent) {
 
 bool alt_held(const SDL_KeyboardEvent& key) { return (key.keysym.mod & KMOD_ALT) != 0; }
 
+// What a pointing device's event did, as work.
+std::optional<UnsavedWork::Input> work_of(const SDL_Event& event) {
+    switch (event.type) {
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_CONTROLLERBUTTONDOWN: return UnsavedWork::Input::button_down;
+    case SDL_MOUSEBUTTONUP:
+    case SDL_CONTROLLERBUTTONUP: return UnsavedWork::Input::button_up;
+    case SDL_MOUSEMOTION:
+    case SDL_CONTROLLERAXISMOTION: return UnsavedWork::Input::moved;
+    default: return std::nullopt;
+    }
+}
+
 }  // namespace
 
 void WindowEvents::handle(const SDL_Event& event, machine::Machine& machine) {
+    // A key waiting for its text goes before anything that comes after it.
+    if (event.type != SDL_TEXTINPUT) keys_.finish(machine);
     switch (event.type) {
     case SDL_QUIT: close_if_confirmed(); return;
     case SDL_WINDOWEVENT: handle_window_event(event.window, machine); break;
     case SDL_KEYDOWN:
     case SDL_KEYUP:
         if (handle_window_key(event.key, machine)) return;
-        deliver_key_event(event, machine);
-        return;
+        if (event.type == SDL_KEYDOWN && event.key.repeat == 0) {
+            pointing_.key_went_down();
+            if (auto make = make_code_for(event.key.keysym.scancode)) work_.key_pressed(*make);
+            notes_.key_pressed();
+        }
+        [[fallthrough]];
+    case SDL_TEXTINPUT: keys_.handle(event, machine); return;
     default: break;
     }
-    pointing_.handle(event, machine, display_);
+    if (!pointing_.handle(event, machine, display_)) return;
+    if (auto work = work_of(event)) work_.input(*work);
 }
 
 // The window's own keys never reach the PC, and neither does the Enter of
@@ -77,18 +98,23 @@ void WindowEvents::handle_window_event(const SDL_WindowEvent& window, machine::M
     case SDL_WINDOWEVENT_RESTORED:
     case SDL_WINDOWEVENT_MAXIMIZED:
     case SDL_WINDOWEVENT_SIZE_CHANGED: display_.repaint(); break;
-    case SDL_WINDOWEVENT_FOCUS_LOST: release_held_keys(machine); break;
+    case SDL_WINDOWEVENT_FOCUS_LOST: keys_.release_all(machine); break;
     default: break;
     }
 }
 
+void WindowEvents::script_event_applied(const ScriptEvent& event) {
+    if (event.kind == ScriptEvent::Kind::key_down) pointing_.key_went_down();
+    work_.script_event(event);
+}
+
 void WindowEvents::close_if_confirmed() {
-    QuitChoice choice = ask_before_quitting(display_.window());
+    QuitChoice choice = work_.may_be_lost() ? ask_before_quitting(display_.window(), work_.question()) : QUIT;
     if (choice == NO_DIALOG) {
         // Without a way to ask, a second close is the answer.
         if (!closing_without_dialog_) {
-            std::cerr << "chromatoscribe: cannot ask before closing (" << SDL_GetError()
-                      << "); the picture has not been saved: close the window again to quit\n";
+            std::cerr << "chromatoscribe: cannot ask before closing (" << SDL_GetError() << "). " << work_.what_is_lost()
+                      << " Close the window again to quit.\n";
             closing_without_dialog_ = true;
             return;
         }
@@ -105,8 +131,10 @@ void WindowEvents::write_screenshot(machine::Machine& machine) {
         std::filesystem::path file = free_screenshot_path(std::filesystem::current_path(), local);
         machine::write_png(machine::render_frame(machine.memory(), machine.cga()), file);
         std::cout << "chromatoscribe: screenshot " << file.filename().string() << '\n' << std::flush;
+        notes_.note("Screenshot " + file.filename().string(), machine.now());
     } catch (const std::exception& e) {
         std::cerr << "chromatoscribe: no screenshot: " << e.what() << '\n';
+        notes_.note(std::string("No screenshot: ") + e.what(), machine.now());
     }
 }
 

@@ -2,22 +2,37 @@
 // What the window does with each SDL event: the window's own keys (F11 and
 // Alt+Enter full screen, F12 a screenshot), the other keys to the PC's
 // keyboard, the mouse and game controller to the pointing device, and closing
-// the window after asking.
+// the window, after asking when work may be lost.
 
 #include <SDL.h>
 
+#include <vector>
+
+#include "frontend/options.h"
+#include "frontend/sdl/keyboard_mapping.h"
 #include "frontend/sdl/pointing_devices.h"
 #include "frontend/sdl/window_display.h"
+#include "frontend/unsaved_work.h"
+#include "frontend/window_notes.h"
 #include "machine/machine.h"
 
 namespace frontend {
 
 class WindowEvents {
 public:
-    WindowEvents(WindowDisplay& display, PointingDevices& pointing) : display_(display), pointing_(pointing) {}
+    WindowEvents(WindowDisplay& display, PointingDevices& pointing, KeyMapping keys, UnsavedWork& work,
+                 WindowNotes& notes)
+        : display_(display), pointing_(pointing), keys_(keys), work_(work), notes_(notes) {}
 
-    // Throws MachineStop (host_ended) when the person closes the window and confirms.
+    // Throws MachineStop (host_ended) when the person closes the window and
+    // nothing can be lost, or confirms.
     void handle(const SDL_Event& event, machine::Machine& machine);
+    // A macro's event reached the PC: a key lifts the puck, as the person's do, and any is work.
+    void script_event_applied(const ScriptEvent& event);
+    // The events at hand have all been handled: a key still waiting for its text goes without it.
+    void finish(machine::Machine& machine) { keys_.finish(machine); }
+    // What reached the PC's keyboard since the last call.
+    std::vector<KeyboardMapping::KeySent> take_keys_sent() { return keys_.take_keys_sent(); }
 
 private:
     bool handle_window_key(const SDL_KeyboardEvent& key, machine::Machine& machine);
@@ -28,6 +43,9 @@ private:
     WindowDisplay& display_;
     bool closing_without_dialog_ = false;
     PointingDevices& pointing_;
+    KeyboardMapping keys_;
+    UnsavedWork& work_;
+    WindowNotes& notes_;
 };
 
 }  // namespace frontend

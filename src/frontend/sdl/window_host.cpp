@@ -7,9 +7,9 @@
 
 namespace frontend {
 
-WindowHost::WindowHost(Script script, WindowDisplay& display, WindowEvents& events, BellSound& bell,
-                       bool end_when_script_done, LatencyTrace* trace)
-    : player_(std::move(script)), display_(display), events_(events), bell_(bell),
+WindowHost::WindowHost(Script script, WindowDisplay& display, WindowEvents& events, BellSound& bell, UnsavedWork& work,
+                       WindowNotes& notes, bool end_when_script_done, LatencyTrace* trace)
+    : player_(std::move(script)), display_(display), events_(events), bell_(bell), work_(work), notes_(notes),
       end_when_script_done_(end_when_script_done), trace_(trace) {}
 
 machine::Ticks WindowHost::now() const {
@@ -25,7 +25,8 @@ void WindowHost::poll(machine::Machine& machine) {
         next_event_check_ = t + EVENT_CHECK_INTERVAL;
         handle_pending_events(machine);
     }
-    if (session_) player_.deliver_due_input(*session_, t);
+    if (session_)
+        player_.deliver_due_input(*session_, t, [this](const ScriptEvent& event) { events_.script_event_applied(event); });
     if (t >= next_refresh_check_) {
         next_refresh_check_ = t + PictureRefresh::FRAME_INTERVAL;
         refresh(machine, t);
@@ -47,9 +48,14 @@ void WindowHost::idle(machine::Machine& machine, machine::Ticks deadline, const 
     // used a key ended); told after the frame, so that the trace's own look at
     // the picture does not hold the frame back.
     if (trace_ && wait.kind != machine::Wait::Kind::interrupt) trace_->settled(machine, t);
-    wake = std::min(wake, refresh_.next_update());
+    wake = std::min({wake, refresh_.next_update(), notes_.next_change()});
     bell_.close_when_quiet();
     wait_for_event_until(machine, wake);
+}
+
+void WindowHost::bell(machine::BellSource source) {
+    bell_.ring();
+    if (session_) session_->bell_rang(source);
 }
 
 void WindowHost::key_reached(machine::Machine& machine, machine::KeyNumber number, machine::KeyStage stage) {
@@ -58,26 +64,39 @@ void WindowHost::key_reached(machine::Machine& machine, machine::KeyNumber numbe
 }
 
 void WindowHost::key_wait_began(machine::Machine& machine) {
+    refresh_.key_wait_began();
     if (!trace_) return;
     if (auto place = key_wait_.found_none(place_of(machine, session_ && session_->at_prompt())))
         trace_->ready(*place, now());
 }
 
+void WindowHost::file_done(machine::Machine& machine, const machine::FileDone& done) {
+    work_.file_done(machine, done);
+    if (done.kind == machine::FileDone::Kind::printed) notes_.note("Printed " + done.file.filename().string(), now());
+}
+
 void WindowHost::refresh(machine::Machine& machine, machine::Ticks t) {
     bool presented = refresh_.update(machine, display_, t, session_ && session_->at_prompt());
+    notes_.place_shown(refresh_.place(), t);
+    display_.show_note(notes_.at(t));
     if (presented && trace_) trace_->frame_presented(machine, now());
 }
 
 void WindowHost::handle(const SDL_Event& event, machine::Machine& machine) {
-    machine::KeyNumber last_before = machine.keyboard().last_number();
     events_.handle(event, machine);
-    if (trace_ && (event.type == SDL_KEYDOWN || event.type == SDL_KEYUP))
-        trace_->keys_sent(event.key, machine.keyboard(), last_before, now());
+    trace_keys_sent();
 }
 
 void WindowHost::handle_pending_events(machine::Machine& machine) {
     SDL_Event event;
     while (SDL_PollEvent(&event)) handle(event, machine);
+    events_.finish(machine);
+    trace_keys_sent();
+}
+
+void WindowHost::trace_keys_sent() {
+    for (const KeyboardMapping::KeySent& key : events_.take_keys_sent())
+        if (trace_) trace_->keys_sent(key.scancode, key.down, key.codes, key.last_before, now());
 }
 
 void WindowHost::wait_for_event_until(machine::Machine& machine, machine::Ticks wake) {

@@ -113,7 +113,7 @@ void WebHost::yield(double milliseconds) {
     last_yield_ms_ = web_page::now_milliseconds();
 }
 
-void WebHost::bell() { web_page::ring_bell(); }
+void WebHost::bell(machine::BellSource) { web_page::ring_bell(); }
 
 void WebHost::key_reached(machine::Machine&, machine::KeyNumber number, machine::KeyStage stage) {
     if (stage == machine::KeyStage::taken) key_wait_.keystroke_taken();
@@ -122,6 +122,7 @@ void WebHost::key_reached(machine::Machine&, machine::KeyNumber number, machine:
 }
 
 void WebHost::key_wait_began(machine::Machine& machine) {
+    refresh_.key_wait_began();
     if (auto place = key_wait_.found_none(place_of(machine, session_ && session_->at_prompt())))
         web_page::key_wait_began(*place);
 }

@@ -32,7 +32,7 @@ public:
     machine::Ticks now() const override;
     void poll(machine::Machine& machine) override;
     void idle(machine::Machine& machine, machine::Ticks deadline, const machine::Wait& wait) override;
-    void bell() override;
+    void bell(machine::BellSource source) override;
     void key_reached(machine::Machine& machine, machine::KeyNumber number, machine::KeyStage stage) override;
     void key_wait_began(machine::Machine& machine) override;
 

@@ -224,7 +224,7 @@ void BiosKeyboard::store(std::uint16_t keystroke) {
     std::uint16_t tail = data_word(bios_data::KEYBOARD_TAIL);
     std::uint16_t next = next_slot(tail);
     if (next == data_word(bios_data::KEYBOARD_HEAD)) {
-        machine_.ring_bell();
+        machine_.ring_bell(BellSource::keyboard_buffer_full);
         return;
     }
     set_data_word(tail, keystroke);

@@ -487,7 +487,7 @@ void teletype(Machine& m) {
     Screen s = screen_of(mem);
     CursorPosition at = cursor_of(mem, s.active_page);
     switch (cpu.al()) {
-    case 0x07: m.ring_bell(); return;
+    case 0x07: m.ring_bell(BellSource::teletype); return;
     case 0x08: at.column = std::max(0, at.column - 1); break;
     case 0x0D: at.column = 0; break;
     case 0x0A: ++at.row; break;

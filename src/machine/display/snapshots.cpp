@@ -3,12 +3,14 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
+#include <functional>
+#include <optional>
 #include <stdexcept>
 #include <vector>
 
 #include "machine/display/cp437.h"
 #include "machine/display/png_encoder.h"
+#include "machine/host_files/durable_file.h"
 
 namespace machine {
 
@@ -18,7 +20,9 @@ constexpr int TEXT_ROWS = 25;
 constexpr int TEXT_COLUMNS = 80;
 
 [[noreturn]] void fail(const std::filesystem::path& file, const std::string& what);
-void write_bytes(const std::filesystem::path& file, const char* data, std::size_t count);
+// `write` answers what went wrong, or nothing.
+using StreamWriter = std::function<std::optional<std::string>(std::FILE*)>;
+void write_whole(const std::filesystem::path& file, const StreamWriter& write);
 
 }  // namespace
 
@@ -31,18 +35,12 @@ void write_png(const Frame& frame, const std::filesystem::path& file) {
     PngPicture picture{.width = Frame::WIDTH, .height = Frame::HEIGHT, .palette = {}, .index_bits = 8,
                        .row = [&](int y) { return bytes.data() + static_cast<std::size_t>(y) * Frame::WIDTH * 3; }};
 
-    std::FILE* out = std::fopen(file.string().c_str(), "wb");
-    if (out == nullptr) fail(file, std::strerror(errno));
-    std::optional<std::string> error = encode_png(out, picture);
-    bool written = !std::ferror(out);
-    bool closed = std::fclose(out) == 0;
-    if (error) fail(file, *error);
-    if (!written || !closed) fail(file, "the data could not be written");
+    write_whole(file, [&](std::FILE* out) { return encode_png(out, picture); });
 }
 
 void write_frame_buffer(const Memory& memory, const std::filesystem::path& file) {
     auto bytes = memory.frame_buffer();
-    write_bytes(file, reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    write_whole_file(file, {reinterpret_cast<const char*>(bytes.data()), bytes.size()});
 }
 
 std::string text_page_utf8(const Memory& memory) {
@@ -57,8 +55,14 @@ std::string text_page_utf8(const Memory& memory) {
 }
 
 void write_text_page(const Memory& memory, const std::filesystem::path& file) {
-    std::string text = text_page_utf8(memory);
-    write_bytes(file, text.data(), text.size());
+    write_whole_file(file, text_page_utf8(memory));
+}
+
+void write_whole_file(const std::filesystem::path& file, std::string_view bytes) {
+    write_whole(file, [&](std::FILE* out) -> std::optional<std::string> {
+        if (std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size()) return std::nullopt;
+        return std::strerror(errno);
+    });
 }
 
 std::string cp437_to_utf8(std::uint8_t c) {
@@ -84,12 +88,19 @@ void fail(const std::filesystem::path& file, const std::string& what) {
     throw std::runtime_error("cannot write '" + file.string() + "': " + what);
 }
 
-void write_bytes(const std::filesystem::path& file, const char* data, std::size_t count) {
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    if (!out) fail(file, "the file could not be created");
-    out.write(data, static_cast<std::streamsize>(count));
-    out.close();
-    if (!out) fail(file, "the data could not be written");
+// Written whole beside the file and put in its place (host_files/), so that
+// a snapshot that fails leaves the file as it was, or none.
+void write_whole(const std::filesystem::path& file, const StreamWriter& write) {
+    host_files::TemporaryRecord record;
+    host_files::DurableFile out(file, record);
+    if (!out) fail(file, std::strerror(out.error()));
+    std::optional<std::string> error;
+    const bool written = out.write_stream([&](std::FILE* stream) {
+        error = write(stream);
+        return !error;
+    });
+    if (error) fail(file, *error);
+    if (!written || !out.put_in_place()) fail(file, std::strerror(out.error()));
 }
 
 }  // namespace

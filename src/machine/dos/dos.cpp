@@ -18,6 +18,8 @@ namespace {
 constexpr std::uint8_t VERSION_MAJOR = 2;
 constexpr std::uint8_t VERSION_MINOR = 10;
 
+constexpr std::uint8_t RENAME_FILE = 0x17;
+
 constexpr std::uint8_t DATE_TIME_SET = 0x00;
 constexpr std::uint8_t DATE_TIME_INVALID = 0xFF;
 
@@ -32,6 +34,7 @@ Dos::Dos(Machine& machine, DosConfig config)
         throw std::invalid_argument("the start time is not a date and time DOS can hold (1980 to 2099)");
     clock_base_ = config_.start_time.value_or(dos_clock::host_now());
     clock_base_ticks_ = machine_.now();
+    files_->report_to([this](const FileDone& done) { machine_.host().file_done(machine_, done); });
 }
 
 Dos::~Dos() = default;
@@ -68,10 +71,14 @@ DateTime Dos::date_time() const {
 }
 
 // INT 21h. DOS serves with interrupts enabled, so that keys and clock ticks
-// still come in while it waits.
+// still come in while it waits. The files deleted by the call before go from
+// the host now, unless this call is the rename that may put another in
+// their place.
 void Dos::on_dos_service() {
     machine_.enable_interrupts();
-    dispatch_service(machine_.cpu().ah());
+    const std::uint8_t function = machine_.cpu().ah();
+    if (function != RENAME_FILE) files_->carry_out_deletes();
+    dispatch_service(function);
 }
 
 void Dos::dispatch_service(std::uint8_t function) {
@@ -228,10 +235,14 @@ void Dos::set_time_service() {
 }
 
 // INT 20h, and the exit at offset 0 of every PSP.
-void Dos::on_terminate() { end_program(0, std::nullopt); }
+void Dos::on_terminate() {
+    files_->carry_out_deletes();
+    end_program(0, std::nullopt);
+}
 
 // INT 27h: DX bytes from the PSP stay, rounded up to whole paragraphs.
 void Dos::on_stay_resident() {
+    files_->carry_out_deletes();
     std::uint32_t bytes = machine_.cpu().dx;
     end_program(0, (bytes + 15) / 16);
 }

@@ -69,7 +69,6 @@ constexpr std::size_t USAGE_WIDTH = 17;
 constexpr std::size_t help_line_length(std::string_view usage, std::string_view summary) {
     return std::max(USAGE_WIDTH, usage.size() + 1) + summary.size();
 }
-// (std::all_of rather than its ranges form, which the web build's standard library lacks.)
 static_assert(std::all_of(BUILT_INS.begin(), BUILT_INS.end(),
                           [](const BuiltIn& c) { return help_line_length(c.usage, c.summary) < 80; }));
 static_assert(std::all_of(MORE_HELP.begin(), MORE_HELP.end(),

@@ -2,7 +2,7 @@
 // of the virtual PC: which points each shape inverts, how it folds at the
 // drawing bounds, and which shapes the erase and toggle operations take off.
 
-#include "input/cursor.h"
+#include "raster/cursor_drawing.h"
 
 #include <gtest/gtest.h>
 

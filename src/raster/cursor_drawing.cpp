@@ -1,7 +1,8 @@
-#include "input/cursor.h"
+#include "raster/cursor_drawing.h"
 
 #include "raster/brush.h"
 #include "raster/pen_record.h"
+#include "raster/settings_override.h"
 
 namespace chroma {
 
@@ -9,17 +10,7 @@ namespace {
 
 // The plotting flags a shape draws with: a 'p' then inverts exactly one point,
 // whatever the width, the fill direction and the precedences.
-class ShapeDrawing {
-public:
-    explicit ShapeDrawing(EditorState& s) : state_(s) { set(FLAG_ON); }
-    ~ShapeDrawing() { set(FLAG_OFF); }
-    ShapeDrawing(const ShapeDrawing&) = delete;
-    ShapeDrawing& operator=(const ShapeDrawing&) = delete;
-
-private:
-    void set(std::uint8_t value) { state_.precedence_off = state_.single_point = state_.xor_plot = value; }
-    EditorState& state_;
-};
+constexpr SettingsChange SHAPE_PLOTTING{.precedence_off = true, .single_point = true, .xor_plot = true};
 
 // The moves refused at the bounds and not yet paid back, one count a direction.
 struct RefusedMoves {
@@ -75,7 +66,7 @@ void toggle_marker(Context& ctx, PenSlot pen) {
         toggle_block_outline(ctx, pen);
         return;
     }
-    ShapeDrawing drawing(ctx.state);
+    const SettingsOverride drawing(ctx, SHAPE_PLOTTING);
     run_shape_script(ctx, pen, CROSS_HAIR_SCRIPT);
     // The fields describe the picture under the cursor, not the last inverted point.
     refresh_pen_colours(ctx, pen);
@@ -84,7 +75,7 @@ void toggle_marker(Context& ctx, PenSlot pen) {
 // The pen walks as a plain pen while it draws, so that the scripts keep to the
 // plain bounds; the callers keep the whole block inside them.
 void toggle_block_outline(Context& ctx, PenSlot pen) {
-    ShapeDrawing drawing(ctx.state);
+    const SettingsOverride drawing(ctx, SHAPE_PLOTTING);
     PenRecord& p = pen_at(ctx, pen);
     p.marker = MARKER_NONE;
     const std::uint16_t left = p.x;
