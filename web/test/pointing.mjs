@@ -60,11 +60,17 @@ export async function checkMouse(browser, address) {
   const page = await openPage(context, address);
   await untilReady(page);
   await toEditScreen(page);
-  // The mouse resting on the picture: + goes to the menu all the same.
+  // The mouse resting on the picture: + goes to the menu all the same. While
+  // the puck lies on the pad the program reads the pad, not the keys (it
+  // asks the keyboard only once the key has lifted the puck), so the key is
+  // typed once the edit screen has listened, whatever it does then.
+  await untilListening(page);
   const middle = await screenPoint(page, 160, 100);
   await page.mouse.move(middle.x, middle.y);
   await sleep(300);
-  await play(page, typed('+'));
+  await page.keyboard.down('Shift');
+  await page.keyboard.press('Equal');
+  await page.keyboard.up('Shift');
   await expectTitle(page, 'Chromatoscribe - menu', 'with the mouse resting on the picture, +');
   await page.mouse.move(middle.x + 5, middle.y + 5);
   await play(page, typed('+'));
@@ -128,15 +134,18 @@ export async function checkPhone(browser, address) {
   await page.tap('#key-strip [data-key="+"]');
   await expectTitle(page, 'Chromatoscribe - edit screen', 'the key strip\'s +');
 
+  await untilListening(page);
   await drag(page, finger);
   await expectStroke(page, 'a finger held down in Dot mode');
 
   // A phone's own keyboard types: + to the menu, N and Y for a new picture,
   // + back, B for Box mode; then two taps set the box's corners.
   await page.tap('#typing-button');
+  // The first key goes while the finger's puck still lies on the pad, so the
+  // program does not listen to the keys until it has lifted the puck.
   const typing = [['+', 'menu'], ['n'], ['y'], ['+', 'edit screen'], ['b']];
-  for (const [character, place] of typing) {
-    await untilListening(page);
+  for (const [i, [character, place]] of typing.entries()) {
+    if (i > 0) await untilListening(page);
     await page.keyboard.insertText(character);
     if (place) await expectTitle(page, 'Chromatoscribe - ' + place, `${character} from the phone's keyboard`);
   }

@@ -24,7 +24,7 @@ target_compile_options(convert PRIVATE ${WEB_FLAGS})
 target_link_libraries(convert PUBLIC machine files)
 
 # web_main.cpp is the program's, png_encoder_stored.cpp the machine's.
-add_library(frontend_web STATIC src/frontend/web/web_host.cpp src/frontend/web/web_page.cpp
+add_library(frontend_web STATIC src/frontend/web/web_host.cpp src/frontend/web/web_input.cpp src/frontend/web/web_page.cpp
                                 src/frontend/web/web_pictures.cpp)
 target_include_directories(frontend_web PUBLIC ${CMAKE_SOURCE_DIR}/src)
 target_compile_options(frontend_web PRIVATE ${WEB_FLAGS})

@@ -4,13 +4,10 @@
 #include <cmath>
 #include <cstring>
 
-#include "frontend/key_names.h"
-#include "frontend/key_places.h"
-#include "frontend/picture_geometry.h"
 #include "frontend/session.h"
 #include "frontend/web/web_page.h"
 #include "machine/display/cga_renderer.h"
-#include "state/edit_modes.h"
+#include "machine/display/snapshots.h"
 
 namespace frontend {
 
@@ -49,14 +46,15 @@ web_page::FrameArea area_that_changed(const machine::Frame& before, const machin
 
 }  // namespace
 
-WebHost::WebHost(Script script, PointingDevice device)
-    : start_ms_(web_page::now_milliseconds()), last_yield_ms_(start_ms_), player_(std::move(script)), device_(device) {
+WebHost::WebHost(Script script, const Options& options)
+    : start_ms_(web_page::now_milliseconds()), last_yield_ms_(start_ms_), player_(std::move(script)), notes_(options.hints),
+      input_(options, work_, notes_) {
     web_page::learn_key_places();
 }
 
 void WebHost::attach(Session& session) {
     session_ = &session;
-    if (device_ == PointingDevice::pad) set_pad(session.machine().game_port(), pad_counts_at(std::nullopt));
+    input_.plug_into(session.machine());
 }
 
 machine::Ticks WebHost::now() const {
@@ -73,10 +71,10 @@ void WebHost::poll(machine::Machine& machine) {
         next_event_check_ = t + EVENT_CHECK_INTERVAL;
         handle_page_events(machine);
     }
-    if (session_) player_.deliver_due_input(*session_, t);
+    if (session_) player_.deliver_due_input(*session_, t, [this](const ScriptEvent& event) { work_.script_event(event); });
     if (t >= next_refresh_check_) {
         next_refresh_check_ = t + PictureRefresh::FRAME_INTERVAL;
-        refresh_.update(machine, *this, t, session_ && session_->at_prompt());
+        refresh(machine, t);
     }
 }
 
@@ -86,9 +84,9 @@ void WebHost::idle(machine::Machine& machine, machine::Ticks deadline, const mac
     if (session_ && player_.take_due_snapshot(*session_, t)) return;
     if (player_.has_due_event(t)) return;  // input: the machine's next poll takes it
 
-    refresh_.update(machine, *this, t, session_ && session_->at_prompt());
+    refresh(machine, t);
     next_refresh_check_ = t + PictureRefresh::FRAME_INTERVAL;
-    machine::Ticks wake = std::min({deadline, player_.time_of_next(), next_refresh(t, deadline)});
+    machine::Ticks wake = std::min({deadline, player_.time_of_next(), next_refresh(t, deadline), notes_.next_change()});
     if (wake > t) {
         // Rounded up, so the wait does not end just short of the deadline and come back for a sliver.
         machine::Ticks longest = machine::ticks_from_milliseconds(LONGEST_WAIT_MS);
@@ -97,6 +95,23 @@ void WebHost::idle(machine::Machine& machine, machine::Ticks deadline, const mac
     }
     handle_page_events(machine);
     next_event_check_ = now() + EVENT_CHECK_INTERVAL;
+}
+
+// The picture, the note over it, and whether leaving the page may lose work,
+// each told to the page when it changes.
+void WebHost::refresh(machine::Machine& machine, machine::Ticks t) {
+    refresh_.update(machine, *this, t, session_ && session_->at_prompt());
+    notes_.place_shown(refresh_.place(), t);
+    if (const std::string& note = notes_.at(t); note != note_shown_) {
+        note_shown_ = note;
+        std::string text;
+        for (char c : note) text += machine::cp437_to_utf8(static_cast<std::uint8_t>(c));
+        web_page::show_note(text);
+    }
+    if (work_.may_be_lost() != told_work_may_be_lost_) {
+        told_work_may_be_lost_ = work_.may_be_lost();
+        web_page::work_may_be_lost(told_work_may_be_lost_);
+    }
 }
 
 // A turn of the blink is shown at the machine's next event when that comes
@@ -113,12 +128,20 @@ void WebHost::yield(double milliseconds) {
     last_yield_ms_ = web_page::now_milliseconds();
 }
 
-void WebHost::bell(machine::BellSource) { web_page::ring_bell(); }
+void WebHost::bell(machine::BellSource source) {
+    web_page::ring_bell();
+    if (session_) session_->bell_rang(source);
+}
 
 void WebHost::key_reached(machine::Machine&, machine::KeyNumber number, machine::KeyStage stage) {
     if (stage == machine::KeyStage::taken) key_wait_.keystroke_taken();
     keys_in_flight_.reached(number, stage);
     web_page::keys_in_flight(static_cast<int>(keys_in_flight_.count()));
+}
+
+void WebHost::file_done(machine::Machine& machine, const machine::FileDone& done) {
+    work_.file_done(machine, done);
+    if (done.kind == machine::FileDone::Kind::printed) notes_.note("Printed " + done.file.filename().string(), now());
 }
 
 void WebHost::key_wait_began(machine::Machine& machine) {
@@ -156,75 +179,13 @@ void WebHost::show_place(const char* place) {
 }
 
 void WebHost::handle_page_events(machine::Machine& machine) {
-    using Kind = web_page::PageEvent::Kind;
-    for (web_page::PageEvent event = web_page::take_event(); event.kind != Kind::none; event = web_page::take_event()) {
-        switch (event.kind) {
-        case Kind::key_down:
-        case Kind::key_up:
-            if (event.kind == Kind::key_down) put_puck(machine, std::nullopt);
-            send_keys(machine, [&] { deliver_key(machine, static_cast<std::uint8_t>(event.a), event.kind == Kind::key_down); });
-            break;
-        case Kind::character:
-            put_puck(machine, std::nullopt);
-            send_keys(machine, [&] { type_character(machine, static_cast<char>(event.a)); });
-            break;
-        case Kind::focus_lost: release_held_keys(machine); break;
-        case Kind::pointer: put_puck(machine, point_of(event)); break;
-        case Kind::pointer_off: put_puck(machine, std::nullopt); break;
-        case Kind::button_down:
-        case Kind::button_up: press_button(machine, event.kind == Kind::button_down); break;
-        case Kind::touch_down: finger_down(machine, point_of(event)); break;
-        case Kind::touch_up: finger_up(machine, event.a != 0); break;
-        case Kind::none: break;
-        }
+    for (web_page::PageEvent event = web_page::take_event(); event.kind != web_page::PageEvent::Kind::none;
+         event = web_page::take_event()) {
+        machine::KeyNumber last_before = machine.keyboard().last_number();
+        input_.handle(event, machine, session_);
+        keys_in_flight_.sent(last_before, machine.keyboard().last_number());
     }
-}
-
-std::optional<FramePoint> WebHost::point_of(const web_page::PageEvent& event) {
-    return frame_point_at(PictureRect{0, 0, event.c, event.d}, event.a, event.b);
-}
-
-void WebHost::send_keys(machine::Machine& machine, const std::function<void()>& send) {
-    machine::KeyNumber last_before = machine.keyboard().last_number();
-    send();
-    keys_in_flight_.sent(last_before, machine.keyboard().last_number());
     web_page::keys_in_flight(static_cast<int>(keys_in_flight_.count()));
-}
-
-// As a script's `type` types it: the US key and Shift that make the
-// character, pressed and released at once.
-void WebHost::type_character(machine::Machine& machine, char character) {
-    std::optional<TypedKey> key = key_for_character(character);
-    if (!key) return;
-    if (key->shifted) deliver_key(machine, scan::LEFT_SHIFT, true);
-    deliver_key(machine, key->scan_code, true);
-    deliver_key(machine, key->scan_code, false);
-    if (key->shifted) deliver_key(machine, scan::LEFT_SHIFT, false);
-}
-
-void WebHost::put_puck(machine::Machine& machine, std::optional<FramePoint> at) {
-    if (device_ == PointingDevice::pad) set_pad(machine.game_port(), pad_counts_at(at));
-}
-
-void WebHost::press_button(machine::Machine& machine, bool pressed) {
-    if (device_ == PointingDevice::pad) machine.game_port().set_button(PEN_BUTTON, pressed);
-}
-
-// A finger puts the puck where it touches. In Dot mode it draws while it
-// stays down (the button held); elsewhere it only moves the cursor, and a
-// tap is a click.
-void WebHost::finger_down(machine::Machine& machine, std::optional<FramePoint> at) {
-    put_puck(machine, at);
-    finger_holds_button_ = session_ && session_->edit_screen_mode() == chroma::MODE_DOT;
-    if (finger_holds_button_) press_button(machine, true);
-}
-
-void WebHost::finger_up(machine::Machine& machine, bool tap) {
-    if (finger_holds_button_ || tap) {
-        if (!finger_holds_button_) press_button(machine, true);
-        press_button(machine, false);
-    }
-    finger_holds_button_ = false;
 }
 
 }  // namespace frontend

@@ -23,7 +23,7 @@ int run(const frontend::Options& options) {
     std::optional<frontend::Script> script = frontend::script_for(options);
     if (!script) return 2;
     auto programs = frontend::programs_for(options);
-    frontend::WebHost host(std::move(*script), options.device);
+    frontend::WebHost host(std::move(*script), options);
     frontend::Session session(host, options, programs);
     host.attach(session);
     return frontend::run_to_end(session);

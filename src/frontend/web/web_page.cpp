@@ -11,13 +11,13 @@ EM_JS(int, chroma_take_event, (int* values), {
     for (let i = 0; i < 4; ++i) HEAP32[(values >> 2) + i] = event[i + 1] | 0;
     return event[0];
 });
-EM_JS(void, chroma_learn_key, (const char* code, int make_code), {
-    Module.chroma.learnKey(UTF8ToString(code), make_code);
-});
+EM_JS(void, chroma_learn_key, (const char* code, int place), { Module.chroma.learnKey(UTF8ToString(code), place); });
 EM_JS(void, chroma_show_frame, (const std::uint8_t* rgba, int x, int y, int width, int height), {
     Module.chroma.showFrame(HEAPU8.subarray(rgba, rgba + width * height * 4), x, y, width, height);
 });
 EM_JS(void, chroma_show_place, (const char* place), { Module.chroma.showPlace(UTF8ToString(place)); });
+EM_JS(void, chroma_show_note, (const char* text), { Module.chroma.showNote(UTF8ToString(text)); });
+EM_JS(void, chroma_work_may_be_lost, (int may), { Module.chroma.workAtRisk = may !== 0; });
 EM_JS(void, chroma_ring_bell, (), { Module.chroma.ringBell(); });
 EM_JS(void, chroma_key_wait_began, (const char* place), { Module.chroma.keyWaitBegan(UTF8ToString(place)); });
 EM_JS(void, chroma_keys_in_flight, (int count), { Module.chroma.keysInFlight = count; });
@@ -40,10 +40,11 @@ PageEvent take_event() {
 }
 
 void learn_key_places() {
-    for (const KeyPlace& place : key_places()) {
-        if (place.code.empty()) continue;
-        std::string code(place.code);
-        chroma_learn_key(code.c_str(), place.make_code);
+    auto places = key_places();
+    for (std::size_t i = 0; i < places.size(); ++i) {
+        if (places[i].code.empty()) continue;
+        std::string code(places[i].code);
+        chroma_learn_key(code.c_str(), static_cast<int>(i));
     }
 }
 
@@ -51,6 +52,8 @@ void show_frame(const std::uint8_t* rgba, const FrameArea& area) {
     chroma_show_frame(rgba, area.x, area.y, area.width, area.height);
 }
 void show_place(const char* place) { chroma_show_place(place); }
+void show_note(const std::string& text) { chroma_show_note(text.c_str()); }
+void work_may_be_lost(bool may) { chroma_work_may_be_lost(may ? 1 : 0); }
 void ring_bell() { chroma_ring_bell(); }
 void key_wait_began(const std::string& place) { chroma_key_wait_began(place.c_str()); }
 void keys_in_flight(int count) { chroma_keys_in_flight(count); }

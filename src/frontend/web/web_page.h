@@ -12,11 +12,11 @@ namespace frontend::web_page {
 struct PageEvent {
     enum class Kind {
         none,         // the queue is empty
-        key_down,     // a: the make code
-        key_up,       // a: the make code
+        key_down,     // a: the place's number in key_places(); b: the character it types (0: none); c: Ctrl 1, Alt 2
+        key_up,       // as key_down
         pointer,      // the mouse over the picture: a, b its place; c, d the picture's size
         pointer_off,  // the mouse left the picture
-        button_down,
+        button_down,  // a, b, c, d as for pointer
         button_up,
         focus_lost,   // the page lost the keyboard
         character,    // a: a character the page typed (its key strip, a phone's keyboard)
@@ -29,8 +29,9 @@ struct PageEvent {
 
 PageEvent take_event();
 
-// Tells the page which key places are the PC's (the page holds the browser's
-// own use of those off while it has the keyboard).
+// Tells the page which key places are the PC's, by their numbers in
+// key_places() (the page holds the browser's own use of those off while the
+// picture has the keyboard).
 void learn_key_places();
 
 // A rectangle of the adapter's 640 x 200 frame.
@@ -42,6 +43,10 @@ struct FrameArea {
 // blue, opaque); the rest of the frame is as last shown.
 void show_frame(const std::uint8_t* rgba, const FrameArea& area);
 void show_place(const char* place);
+// A note over the picture, never in the PC's frame (UTF-8; "" for none).
+void show_note(const std::string& text);
+// Whether leaving the page now may lose work (the page asks first when it may).
+void work_may_be_lost(bool may);
 void ring_bell();
 
 // The program began to wait for a key on the screen `place`; `in_flight`

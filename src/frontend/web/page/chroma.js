@@ -15,7 +15,7 @@ function say(text) { element('status').textContent = text; }
 
 Module.chroma = {
   queue: [],
-  keys: new Map(),   // KeyboardEvent.code -> the PC's make code
+  keys: new Map(),   // KeyboardEvent.code -> the place's number in the run's table of key places
   wake: null,        // ends the run's current wait
   running: false,
   resident: false,   // the run is the virtual DOS's prompt with CHROMA resident
@@ -27,7 +27,7 @@ Module.chroma = {
     if (this.wake) this.wake();
   },
   takeEvent() { return this.queue.shift(); },
-  learnKey(code, makeCode) { this.keys.set(code, makeCode); },
+  learnKey(code, place) { this.keys.set(code, place); },
 
   wait(milliseconds) {
     return new Promise((resolve) => {
@@ -44,6 +44,8 @@ Module.chroma = {
   },
 
   showFrame(rgba, x, y, width, height) { showFrameArea(rgba, x, y, width, height); },
+  showNote(text) { showNote(text); },
+  workAtRisk: false,  // leaving the page now may lose work (the run tells)
   // The title is told only when it changes: the run names its place at every wait.
   showPlace(place) {
     var title = place ? 'Chromatoscribe - ' + place : 'Chromatoscribe';

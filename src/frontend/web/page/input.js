@@ -9,20 +9,26 @@
 // reload) is held off; keys the PC lacks (F11, F12 among them) stay the
 // browser's, and so does Tab, which the program has no use for: it takes the
 // focus on to the page's controls.
+// A key goes to the run by its place, with the character the browser's
+// layout gives it (the run's host keyboard decides which counts) and whether
+// Ctrl and Alt are held: Ctrl+Alt+= is the hot key too.
 function keyForPc(event) {
   var chroma = Module.chroma;
   if (event.code === 'Tab' || !chroma.running) return;
-  var make = chroma.keys.get(event.code);
-  if (make === undefined) return;
+  var place = chroma.keys.get(event.code);
+  if (place === undefined) return;
   event.preventDefault();
   if (event.type === 'keydown' && event.repeat) return;  // the PC's keyboard repeats a held key itself
-  chroma.push([event.type === 'keydown' ? PAGE_EVENT.keyDown : PAGE_EVENT.keyUp, make]);
+  var code = event.key.length === 1 ? event.key.charCodeAt(0) : 0;
+  var character = code >= 0x20 && code <= 0x7e ? code : 0;
+  var held = (event.ctrlKey ? 1 : 0) | (event.altKey ? 2 : 0);
+  chroma.push([event.type === 'keydown' ? PAGE_EVENT.keyDown : PAGE_EVENT.keyUp, place, character, held]);
 }
 
 // A key of the strip, by its place, down while the finger (or the button) is on it.
 function stripKey(code, down) {
-  var make = Module.chroma.keys.get(code);
-  if (make !== undefined) Module.chroma.push([down ? PAGE_EVENT.keyDown : PAGE_EVENT.keyUp, make]);
+  var place = Module.chroma.keys.get(code);
+  if (place !== undefined) Module.chroma.push([down ? PAGE_EVENT.keyDown : PAGE_EVENT.keyUp, place, 0, 0]);
 }
 
 // A character typed on the page (the strip's +, a phone's keyboard): the PC
@@ -125,8 +131,7 @@ function wirePointer() {
       touch = {id: event.pointerId, x: event.clientX, y: event.clientY, at: event.timeStamp, moved: 0};
       chroma.push(pointerAt(event, PAGE_EVENT.touchDown));
     } else {
-      chroma.push(pointerAt(event, PAGE_EVENT.pointer));
-      chroma.push([PAGE_EVENT.buttonDown]);
+      chroma.push(pointerAt(event, PAGE_EVENT.buttonDown));
     }
   });
   var up = (event) => {
@@ -135,7 +140,7 @@ function wirePointer() {
       touch = null;
       chroma.push([PAGE_EVENT.touchUp, tap ? 1 : 0]);
     } else if (event.button === 0) {
-      chroma.push([PAGE_EVENT.buttonUp]);
+      chroma.push(pointerAt(event, PAGE_EVENT.buttonUp));
     }
   };
   screen.addEventListener('pointerup', up);
