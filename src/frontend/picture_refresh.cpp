@@ -1,6 +1,7 @@
 #include "frontend/picture_refresh.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace frontend {
 
@@ -28,12 +29,14 @@ bool PictureRefresh::update(const machine::Machine& machine, PictureOutput& outp
         next_update_ = std::min(blink, last_frame_at_ + FRAME_INTERVAL);
         return false;
     }
-    machine::Frame frame = machine::render_frame(machine.memory(), machine.cga(), current_.blink);
+    machine::render_frame(machine.memory(), machine.cga(), current_.blink, rendered_);
     // A turn of the blink counters changes nothing when nothing blinks and the cursor is off.
-    bool changed = !anything_shown_ || frame.pixels != frame_.pixels;
+    static_assert(sizeof(machine::Rgb) == 3, "a frame is its pixels' bytes");
+    bool changed = !anything_shown_ ||
+                   std::memcmp(rendered_.pixels.data(), frame_.pixels.data(), frame_.pixels.size() * sizeof(machine::Rgb)) != 0;
     if (changed) {
-        output.show(frame);
-        frame_ = std::move(frame);
+        output.show(rendered_);
+        std::swap(frame_, rendered_);
         last_frame_at_ = now;
     }
     shown_ = current_;

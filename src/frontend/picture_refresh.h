@@ -59,7 +59,8 @@ private:
     bool anything_shown_ = false;
     bool banner_over_ = false;
     const char* place_ = "";
-    machine::Frame frame_;
+    machine::Frame frame_;     // as last shown
+    machine::Frame rendered_;  // the one rendered now, kept from render to render
     machine::Ticks last_frame_at_ = 0;
     machine::Ticks next_update_ = machine::TICKS_NEVER;
 };

@@ -22,26 +22,32 @@ constexpr std::int64_t LONGEST_WAIT_MS = 60'000;
 constexpr double LONGEST_BUSY_MS = 100;
 
 // The smallest rectangle of the frame outside which `after` is the same as
-// `before`. Whole rows are compared as bytes: an unchanged row costs a memcmp.
+// `before`, found in the pixels' bytes: unchanged rows cost a memcmp each,
+// and a changed row is searched for its first and last changed pixel only
+// where the rows before it left the rectangle narrower.
 web_page::FrameArea area_that_changed(const machine::Frame& before, const machine::Frame& after) {
     constexpr int W = machine::Frame::WIDTH, H = machine::Frame::HEIGHT;
+    constexpr std::size_t ROW_BYTES = W * sizeof(machine::Rgb);
     static_assert(sizeof(machine::Rgb) == 3, "a frame's row is its pixels' bytes");
-    auto row_same = [&](int y) {
-        const std::size_t at = static_cast<std::size_t>(y) * W;
-        return std::memcmp(&before.pixels[at], &after.pixels[at], W * sizeof(machine::Rgb)) == 0;
+    auto row = [](const machine::Frame& frame, int y) {
+        return reinterpret_cast<const std::uint8_t*>(frame.pixels.data()) + static_cast<std::size_t>(y) * ROW_BYTES;
     };
+    auto row_same = [&](int y) { return std::memcmp(row(before, y), row(after, y), ROW_BYTES) == 0; };
     int top = 0, bottom = H;
     while (top < H && row_same(top)) ++top;
     if (top == H) return {};
     while (row_same(bottom - 1)) --bottom;
-    int left = W, right = 0;
+    std::size_t left = ROW_BYTES, right = 0;  // in bytes
     for (int y = top; y < bottom; ++y) {
-        for (int x = 0; x < left; ++x)
-            if (before.at(x, y) != after.at(x, y)) left = x;
-        for (int x = W - 1; x >= right; --x)
-            if (before.at(x, y) != after.at(x, y)) right = x + 1;
+        const std::uint8_t *a = row(before, y), *b = row(after, y);
+        for (std::size_t i = 0; i < left; ++i)
+            if (a[i] != b[i]) left = i;
+        for (std::size_t i = ROW_BYTES; i > right; --i)
+            if (a[i - 1] != b[i - 1]) right = i;
     }
-    return {left, top, right - left, bottom - top};
+    const int first = static_cast<int>(left / sizeof(machine::Rgb));
+    const int end = static_cast<int>((right + sizeof(machine::Rgb) - 1) / sizeof(machine::Rgb));
+    return {first, top, end - first, bottom - top};
 }
 
 }  // namespace
@@ -158,14 +164,15 @@ void WebHost::show(const machine::Frame& frame) {
     if (area.width == 0) return;
     rgba_.resize(static_cast<std::size_t>(area.width) * area.height * 4);
     std::uint8_t* out = rgba_.data();
-    for (int y = area.y; y < area.y + area.height; ++y)
-        for (int x = area.x; x < area.x + area.width; ++x) {
-            machine::Rgb p = frame.at(x, y);
-            *out++ = p.r;
-            *out++ = p.g;
-            *out++ = p.b;
+    for (int y = area.y; y < area.y + area.height; ++y) {
+        const machine::Rgb* in = &frame.pixels[static_cast<std::size_t>(y) * machine::Frame::WIDTH + area.x];
+        for (int x = 0; x < area.width; ++x, ++in) {
+            *out++ = in->r;
+            *out++ = in->g;
+            *out++ = in->b;
             *out++ = 0xFF;
         }
+    }
     web_page::show_frame(rgba_.data(), area);
     const std::size_t first = static_cast<std::size_t>(area.y) * machine::Frame::WIDTH;
     const std::size_t end = first + static_cast<std::size_t>(area.height) * machine::Frame::WIDTH;

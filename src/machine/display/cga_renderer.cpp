@@ -35,15 +35,21 @@ BlinkPhase blink_phase_at(std::int64_t microseconds) {
 
 Frame render_frame(const Memory& memory, const Cga& cga, BlinkPhase phase) {
     Frame frame;
+    render_frame(memory, cga, phase, frame);
+    return frame;
+}
+
+// Each mode's renderer writes every pixel of the frame.
+void render_frame(const Memory& memory, const Cga& cga, BlinkPhase phase, Frame& frame) {
     std::uint8_t mode = cga.mode();
-    if (!(mode & cga_mode::VIDEO_ON)) return frame;
-    if (!(mode & cga_mode::GRAPHICS))
+    if (!(mode & cga_mode::VIDEO_ON))
+        std::fill(frame.pixels.begin(), frame.pixels.end(), Rgb{});
+    else if (!(mode & cga_mode::GRAPHICS))
         render_text(memory, cga, phase, frame);
     else if (mode & cga_mode::GRAPHICS_640)
         render_two_colours(memory, cga, frame);
     else
         render_four_colours(memory, cga, frame);
-    return frame;
 }
 
 namespace {

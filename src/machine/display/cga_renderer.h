@@ -39,6 +39,8 @@ struct BlinkPhase {
 BlinkPhase blink_phase_at(std::int64_t microseconds);
 
 Frame render_frame(const Memory& memory, const Cga& cga, BlinkPhase phase = {});
+// The same into a frame at hand, every pixel of it, for a caller that renders often.
+void render_frame(const Memory& memory, const Cga& cga, BlinkPhase phase, Frame& frame);
 
 // Whether the blink counters can change what the text page shows: a cursor
 // on the page that is switched on, or, with blinking on, a character with the
