@@ -137,8 +137,31 @@ export async function checkMessages(browser, address, webDir, pictureBytes) {
   await page.waitForFunction(() => FS.readdir('/drive-a').includes('VISIT.BSV'), null, {timeout: WITHIN_MS});
   const files = await driveFiles(page);
   check(files.includes('PIC.BSV') && files.includes('VISIT.BSV'), 'with storage blocked, Upload and Save still work for the visit', JSON.stringify(files));
-  check((await page.evaluate(() => document.querySelectorAll('#notice').length)) === 1, 'the page says it once');
   await blocked.close();
+
+  // Storage that fills up: the file stays on drive A for the visit, and the page says so once.
+  const full = await newContext(browser);
+  await full.addInitScript(() => {
+    IDBObjectStore.prototype.put = function() { throw new DOMException('The quota has been exceeded', 'QuotaExceededError'); };
+  });
+  page = await openPage(full, address);
+  await untilReady(page);
+  const notices = [];
+  await page.exposeFunction('noticeSaid', (text) => notices.push(text));
+  await page.evaluate(() => new MutationObserver(() => noticeSaid(document.getElementById('notice').textContent))
+                                .observe(document.getElementById('notice'), {childList: true, characterData: true, subtree: true}));
+  for (const name of ['ONE.BSV', 'TWO.BSV']) {
+    await page.setInputFiles('#upload', {name, mimeType: 'application/octet-stream', buffer: pictureBytes});
+    await page.waitForFunction((f) => FS.readdir('/drive-a').includes(f), name, {timeout: WITHIN_MS});
+  }
+  await page.waitForFunction(() => !document.getElementById('notice').hidden, null, {timeout: WITHIN_MS}).catch(() => {});
+  const fullNotice = await page.textContent('#notice');
+  check(fullNotice.startsWith('The browser\'s storage for the page is full') && fullNotice.includes('this visit only'),
+        'with the storage full the page says drive A now lives for this visit only', fullNotice);
+  check(notices.length === 1, 'the page says it once', JSON.stringify(notices));
+  const kept = await driveFiles(page);
+  check(kept.includes('ONE.BSV') && kept.includes('TWO.BSV'), 'the files stay on drive A for the visit', JSON.stringify(kept));
+  await full.close();
 }
 
 // ?clock=... is only ever a date and time: a link that tries to add script

@@ -149,10 +149,18 @@ export async function checkPhone(browser, address) {
     await page.keyboard.insertText(character);
     if (place) await expectTitle(page, 'Chromatoscribe - ' + place, `${character} from the phone's keyboard`);
   }
-  await untilTaken(page);
-  await finger.tap(await screenPoint(page, 40, 30));
-  await sleep(300);
-  await finger.tap(await screenPoint(page, 80, 60));
+  // Box mode once the program is done with the B and listens again: a finger decides by the mode it finds.
+  await untilListening(page);
+  const corner = await screenPoint(page, 40, 30), opposite = await screenPoint(page, 80, 60);
+  await finger.tap(corner);
+  // A drag in Box mode moves the cursor, confirming nothing; the first
+  // corner's mark shows once the program has taken the tap.
+  await finger.down(corner);
+  for (let step = 1; step <= 4; ++step)
+    await finger.move({x: corner.x + (opposite.x - corner.x) * step / 4, y: corner.y + (opposite.y - corner.y) * step / 4});
+  await finger.up();
+  check(await untilDrawn(page, {x: 44, y: 30}), 'a tap in Box mode confirms its point');
+  await finger.tap(opposite);
   await expectFrameShows(page, [path.join(reference, 'box.png')], 'a box whose corners two taps set, as the pad\'s clicks set them');
   pass('the phone case ran to its end');
   await context.close();

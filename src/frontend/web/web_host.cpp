@@ -71,9 +71,9 @@ machine::Ticks WebHost::now() const {
 // Called at every service point of the foreground, so the costly parts only
 // run every few milliseconds.
 void WebHost::poll(machine::Machine& machine) {
-    if (web_page::now_milliseconds() - last_yield_ms_ > LONGEST_BUSY_MS) yield(0);
+    if (web_page::now_milliseconds() - last_yield_ms_ > LONGEST_BUSY_MS) yield(0, false);
     machine::Ticks t = now();
-    if (t >= next_event_check_) {
+    if (t >= next_event_check_ && machine.interrupts_enabled()) {
         next_event_check_ = t + EVENT_CHECK_INTERVAL;
         handle_page_events(machine);
     }
@@ -93,12 +93,18 @@ void WebHost::idle(machine::Machine& machine, machine::Ticks deadline, const mac
     refresh(machine, t);
     next_refresh_check_ = t + PictureRefresh::FRAME_INTERVAL;
     machine::Ticks wake = std::min({deadline, player_.time_of_next(), next_refresh(t, deadline), notes_.next_change()});
+    // With interrupts off the foreground cannot be interrupted, and nothing
+    // the person does reaches the PC before they are on again: the program
+    // measures the pad's two axes one after the other, pausing in between,
+    // and a puck lifted between them would give it half of each reading.
+    const bool taking_input = machine.interrupts_enabled();
     if (wake > t) {
         // Rounded up, so the wait does not end just short of the deadline and come back for a sliver.
         machine::Ticks longest = machine::ticks_from_milliseconds(LONGEST_WAIT_MS);
         double ms = std::ceil(static_cast<double>(machine::microseconds_from_ticks(std::min(wake - t, longest))) / 1000.0);
-        yield(ms);
+        yield(ms, taking_input);
     }
+    if (!taking_input) return;
     handle_page_events(machine);
     next_event_check_ = now() + EVENT_CHECK_INTERVAL;
 }
@@ -129,8 +135,8 @@ machine::Ticks WebHost::next_refresh(machine::Ticks now, machine::Ticks deadline
     return refresh;
 }
 
-void WebHost::yield(double milliseconds) {
-    web_page::wait(milliseconds);
+void WebHost::yield(double milliseconds, bool until_an_event) {
+    web_page::wait(milliseconds, until_an_event);
     last_yield_ms_ = web_page::now_milliseconds();
 }
 

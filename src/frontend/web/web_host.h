@@ -45,7 +45,9 @@ private:
     void show_place(const char* place) override;
     void refresh(machine::Machine& machine, machine::Ticks t);
     machine::Ticks next_refresh(machine::Ticks now, machine::Ticks deadline) const;
-    void yield(double milliseconds);
+    // Lets the browser run for `milliseconds`, or until the page has an event
+    // for the run when `until_an_event`.
+    void yield(double milliseconds, bool until_an_event);
     void handle_page_events(machine::Machine& machine);
 
     double start_ms_;

@@ -21,7 +21,9 @@ EM_JS(void, chroma_work_may_be_lost, (int may), { Module.chroma.workAtRisk = may
 EM_JS(void, chroma_ring_bell, (), { Module.chroma.ringBell(); });
 EM_JS(void, chroma_key_wait_began, (const char* place), { Module.chroma.keyWaitBegan(UTF8ToString(place)); });
 EM_JS(void, chroma_keys_in_flight, (int count), { Module.chroma.keysInFlight = count; });
-EM_ASYNC_JS(void, chroma_wait, (double milliseconds), { await Module.chroma.wait(milliseconds); });
+EM_ASYNC_JS(void, chroma_wait, (double milliseconds, int until_an_event), {
+    await Module.chroma.wait(milliseconds, until_an_event !== 0);
+});
 EM_JS(void, chroma_run_ended, (int status, const char* message), {
     Module.chroma.runEnded(status, UTF8ToString(message));
 });
@@ -57,7 +59,7 @@ void work_may_be_lost(bool may) { chroma_work_may_be_lost(may ? 1 : 0); }
 void ring_bell() { chroma_ring_bell(); }
 void key_wait_began(const std::string& place) { chroma_key_wait_began(place.c_str()); }
 void keys_in_flight(int count) { chroma_keys_in_flight(count); }
-void wait(double milliseconds) { chroma_wait(milliseconds); }
+void wait(double milliseconds, bool until_an_event) { chroma_wait(milliseconds, until_an_event ? 1 : 0); }
 
 void run_ended(int status, const std::string& message) { chroma_run_ended(status, message.c_str()); }
 

@@ -55,9 +55,9 @@ void ring_bell();
 void key_wait_began(const std::string& place);
 void keys_in_flight(int count);
 
-// Yields to the browser for at most `milliseconds`; an event the page queues
-// ends the wait sooner.
-void wait(double milliseconds);
+// Yields to the browser for at most `milliseconds`; with `until_an_event` an
+// event the page queues (or one it has queued already) ends the wait sooner.
+void wait(double milliseconds, bool until_an_event);
 
 // The run has ended with this exit status; `message` says why, when it failed.
 void run_ended(int status, const std::string& message);

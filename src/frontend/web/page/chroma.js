@@ -29,7 +29,9 @@ Module.chroma = {
   takeEvent() { return this.queue.shift(); },
   learnKey(code, place) { this.keys.set(code, place); },
 
-  wait(milliseconds) {
+  // The run's wait: `milliseconds`, or less when `untilAnEvent` and the
+  // person does something (or has done, since the run last took the queue).
+  wait(milliseconds, untilAnEvent) {
     return new Promise((resolve) => {
       var timer = 0;
       var done = () => {
@@ -37,8 +39,8 @@ Module.chroma = {
         this.wake = null;
         resolve();
       };
-      if (this.queue.length > 0) return done();
-      this.wake = done;
+      if (untilAnEvent && this.queue.length > 0) return done();
+      if (untilAnEvent) this.wake = done;
       timer = setTimeout(done, milliseconds);
     });
   },

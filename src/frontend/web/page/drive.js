@@ -223,16 +223,21 @@ function store(name, bytes) {
   };
   if (!drive.database) return Promise.resolve(Math.max(Date.now(), least));
   return new Promise((resolve) => {
-    var version = 0;
+    var version = 0, refused = null;
     var transaction = drive.database.transaction(STORE.files, 'readwrite');
     var files = transaction.objectStore(STORE.files);
     files.get(name).onsuccess = (event) => {
       var record = event.target.result;
       version = Math.max(Date.now(), least, record ? record.version + 1 : 0);
-      files.put({name: name, bytes: bytes, version: version});
+      try {
+        files.put({name: name, bytes: bytes, version: version});
+      } catch (error) {
+        refused = error;
+        transaction.abort();
+      }
     };
     transaction.oncomplete = () => resolve(version);
-    transaction.onabort = () => resolve(unkept(transaction.error));
+    transaction.onabort = () => resolve(unkept(refused || transaction.error));
   }).catch(unkept);
 }
 
