@@ -353,7 +353,14 @@ bool blinking_shows(const Memory& memory, const Cga& cga) {
     const int cells = ROWS * text_columns(cga);
     const int cursor_cell = (cga.cursor_location() - start) & ADDRESS_MASK;
     if (cursor_cell < cells && cga.crtc(crtc::CURSOR_START) < 0x20) return true;
-    if (!(mode & cga_mode::BLINK)) return false;
+    return characters_blink(memory, cga);
+}
+
+bool characters_blink(const Memory& memory, const Cga& cga) {
+    const std::uint8_t mode = cga.mode();
+    if (!(mode & cga_mode::VIDEO_ON) || (mode & cga_mode::GRAPHICS) || !(mode & cga_mode::BLINK)) return false;
+    const std::uint16_t start = cga.start_address() & ADDRESS_MASK;
+    const int cells = ROWS * text_columns(cga);
     for (int cell = 0; cell < cells; ++cell)
         if (frame_byte(memory, ((start + cell) & ADDRESS_MASK) * 2u + 1) & attribute::BLINK) return true;
     return false;

@@ -44,8 +44,9 @@ void render_frame(const Memory& memory, const Cga& cga, BlinkPhase phase, Frame&
 
 // Whether the blink counters can change what the text page shows: a cursor
 // on the page that is switched on, or, with blinking on, a character with the
-// blink bit. In graphics nothing blinks.
+// blink bit (characters_blink). In graphics nothing blinks.
 bool blinking_shows(const Memory& memory, const Cga& cga);
+bool characters_blink(const Memory& memory, const Cga& cga);
 
 // The colours a graphics mode's pixel values show in, for these values of the
 // mode control and colour select registers: in 320 x 200 the four colour
