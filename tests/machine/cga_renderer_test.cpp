@@ -254,12 +254,15 @@ TEST_F(CgaRenderer, BlinkingShowsWithACursorOnThePageOrABlinkingCharacterWhileBl
     EXPECT_FALSE(machine::blinking_shows(memory, cga));
     put_cell(24, 79, 'A', 0x87);
     EXPECT_TRUE(machine::blinking_shows(memory, cga));
+    EXPECT_TRUE(machine::characters_blink(memory, cga));
     cga.write_mode(TEXT_80 & ~machine::cga_mode::BLINK);
     EXPECT_FALSE(machine::blinking_shows(memory, cga)) << "with blinking off bit 7 is a bright background";
     set_cursor(1999, 6, 7);
     EXPECT_TRUE(machine::blinking_shows(memory, cga));
+    EXPECT_FALSE(machine::characters_blink(memory, cga)) << "only the cursor blinks";
     cga.write_mode(machine::cga_mode::GRAPHICS | machine::cga_mode::VIDEO_ON);
     EXPECT_FALSE(machine::blinking_shows(memory, cga));
+    EXPECT_FALSE(machine::characters_blink(memory, cga));
 }
 
 INSTANTIATE_TEST_SUITE_P(Cursor, CgaHiddenCursor,
