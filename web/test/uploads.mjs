@@ -88,6 +88,10 @@ export async function checkUploads(browser, address, pictureBytes, converter) {
   const jpegPicture = await driveFileBytes(page, 'HOLIDAYS.BSV');
   check(jpegPicture.subarray(0, 7).equals(Buffer.from([0xfd, 0x00, 0xb8, 0x00, 0x00, 0x40, 0x3f])), 'the JPEG became a picture file');
 
+  said = await upload(page, [{name: 'BROKEN.PNG', mimeType: 'image/png', buffer: png.subarray(0, 60)}]);
+  check(said === 'Nothing was put on drive A. 1 file refused: BROKEN.PNG: an image this browser cannot read.',
+        'an image the browser cannot read is refused, though its name is a DOS name', said);
+
   // The same name again: the page asks, and keeping the old file keeps it.
   const answered = page.waitForSelector('#ask[open]').then(() => page.click('#ask-no'));
   said = await upload(page, [{name: 'PHOTO.BMP', mimeType: 'image/png', buffer: png}]);

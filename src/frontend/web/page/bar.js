@@ -34,17 +34,6 @@ function runHasEnded(problem) {
   element('stand-alone').focus();
 }
 
-// A question of the page's own, answered with one of two buttons (Esc: the second).
-function ask(question, yes, no) {
-  var dialog = element('ask');
-  element('ask-question').textContent = question;
-  element('ask-yes').textContent = yes;
-  element('ask-no').textContent = no;
-  dialog.returnValue = '';
-  dialog.showModal();
-  return new Promise((resolve) => dialog.addEventListener('close', () => resolve(dialog.returnValue === 'yes'), {once: true}));
-}
-
 // The dialogs give the focus back to where it was.
 function openDialog(id) {
   var before = document.activeElement;
@@ -53,6 +42,15 @@ function openDialog(id) {
   dialog.showModal();
   dialog.addEventListener('close', () => before && before.focus && before.focus(), {once: true});
   return dialog;
+}
+
+// A question of the page's own, answered with one of two buttons (Esc: the second).
+function ask(question, yes, no) {
+  element('ask-question').textContent = question;
+  element('ask-yes').textContent = yes;
+  element('ask-no').textContent = no;
+  var dialog = openDialog('ask');
+  return new Promise((resolve) => dialog.addEventListener('close', () => resolve(dialog.returnValue === 'yes'), {once: true}));
 }
 
 // The hot key: Ctrl, Alt and the keypad's Plus pressed, then let go, in

@@ -88,7 +88,8 @@ function openDriveA() {
         };
         return readStore();
       })
-      .then(importOldDrive)
+      // An earlier page's files that cannot be read are only not brought over.
+      .then(() => Promise.resolve(importOldDrive()).catch(() => {}))
       .catch((error) => driveWarning('This browser keeps no files for the page (' + describe(error) +
                                      '): drive A lives for this visit only.'))
       .then(() => {

@@ -53,9 +53,14 @@ async function fileForDrive(file, taken) {
     return isDosName(ownPicture) ? {name: ownPicture, bytes: picture, given: true}
                                  : {name: madeDosName(file.name, 'BSV', taken), bytes: picture, given: false};
   }
+  // An image the browser cannot read would be no picture on drive A either.
+  if (file.type.startsWith('image/') || IMAGE_EXTENSIONS.includes(extensionOf(file.name)))
+    throw new Error('an image this browser cannot read');
   if (isDosName(ownName)) return {name: ownName, bytes, given: true};
   throw new Error('neither an image this browser can read nor a file with a DOS name (eight characters, a dot and three)');
 }
+
+var IMAGE_EXTENSIONS = ['PNG', 'JPG', 'JPEG', 'GIF', 'WEBP', 'BMP', 'AVIF', 'SVG', 'ICO', 'TIF', 'TIFF'];
 
 // The image's pixels, or null when the browser cannot decode it.
 async function decodedImage(file) {
