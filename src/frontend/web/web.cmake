@@ -21,7 +21,7 @@ endforeach()
 add_library(convert STATIC src/convert/quantise.cpp src/convert/resample.cpp src/convert/screen_colours.cpp)
 layer_include_tree(convert)
 target_compile_options(convert PRIVATE ${WEB_FLAGS})
-target_link_libraries(convert PUBLIC machine files)
+target_link_libraries(convert PUBLIC machine formats)
 
 # web_main.cpp is the program's, png_encoder_stored.cpp the machine's.
 add_library(frontend_web STATIC src/frontend/web/web_host.cpp src/frontend/web/web_input.cpp src/frontend/web/web_page.cpp

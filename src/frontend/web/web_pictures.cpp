@@ -8,7 +8,7 @@
 
 #include "convert/convert_error.h"
 #include "convert/quantise.h"
-#include "files/file_bytes.h"
+#include "formats/file_bytes.h"
 
 namespace frontend::web_pictures {
 
