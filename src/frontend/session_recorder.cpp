@@ -107,7 +107,13 @@ void SessionRecorder::event(machine::Ticks at, const ScriptEvent& event, const m
     case Kind::stick:
     case Kind::button_down:
     case Kind::button_up: game_port(at, port); break;
-    case Kind::clock: add(at, clock_line(event.clock)); break;
+    case Kind::clock:
+        // A clock line before anything else is the clock the run starts with.
+        if (at == 0 && lines_.empty() && !pending_)
+            setup_.front() = clock_line(event.clock);
+        else
+            add(at, clock_line(event.clock));
+        break;
     case Kind::upload: upload(at, event.dos_name, event.bytes); break;
     case Kind::remove: remove(at, event.dos_name); break;
     case Kind::screenshot:
