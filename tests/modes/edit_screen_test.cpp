@@ -21,20 +21,13 @@
 #include "support/chroma_fixture.h"
 #include "support/cross_hair.h"
 #include "support/pad_pen.h"
+#include "support/scan_codes.h"
 
 namespace {
 
 using namespace chroma;
 
-// Set-1 make codes.
-namespace scan {
-constexpr std::uint8_t ESC = 0x01, ONE = 0x02, THREE = 0x04, NINE = 0x0A, MINUS = 0x0C, EQUALS = 0x0D;
-constexpr std::uint8_t BACKSPACE = 0x0E, W = 0x11, T = 0x14, Y = 0x15, U = 0x16, P = 0x19, ENTER = 0x1C;
-constexpr std::uint8_t S = 0x1F, D = 0x20, F = 0x21, L = 0x26, Q = 0x10, R = 0x13, E = 0x12, B = 0x30;
-constexpr std::uint8_t C = 0x2E, X = 0x2D, M = 0x32, Z = 0x2C, SLASH = 0x35, LEFT_SHIFT = 0x2A, SPACE = 0x39;
-constexpr std::uint8_t F1 = 0x3B, F5 = 0x3F, F6 = 0x40, F7 = 0x41, F10 = 0x44;
-constexpr std::uint8_t UP = 0x48, LEFT = 0x4B, RIGHT = 0x4D, DOWN = 0x50;
-}  // namespace scan
+namespace scan = testing_support::scan;
 
 // The edit screen is up from EDIT_SCREEN_MS on: the banner's pause is over
 // and "+" has been typed in the menu.
@@ -205,14 +198,13 @@ TEST_F(EditScreen, TheDigitsSetTheSpeedAndATapMovesOnePass) {
 }
 
 TEST_F(EditScreen, WithNumLockOnTheKeypadStillMovesTheCursorAndTheTopRowDigitsSetTheSpeed) {
-    constexpr std::uint8_t NUM_LOCK = 0x45, TOP_ROW_EIGHT = 0x09;
-    tap(0, NUM_LOCK);
+    tap(0, scan::NUM_LOCK);
     tap(100, scan::UP);  // keypad 8
     at(200, [&] {
         EXPECT_EQ(cursor(), (Point{160, 95}));
         EXPECT_EQ(state().speed, 4);
     });
-    tap(300, TOP_ROW_EIGHT);
+    tap(300, scan::EIGHT);
     at(400, [&] {
         EXPECT_EQ(state().speed, 7);
         EXPECT_EQ(cursor(), (Point{160, 95}));
@@ -335,7 +327,7 @@ TEST_F(EditScreen, FillWidthPrecedenceAndBackgroundKeysStepThroughTheirValues) {
 
 TEST_F(EditScreen, PrecedenceCyclesTheCurrentColoursEntryAndTheCursorsPen) {
     std::vector<std::uint8_t> pattern_precedence, pen_precedence;
-    tap(0, scan::F7 + 1);  // F8: pattern 2, colour index 5
+    tap(0, scan::F8);  // pattern 2, colour index 5
     for (int i = 0; i < 4; ++i) {
         shifted_tap(100 + 100 * i, scan::ONE);
         at(180 + 100 * i, [&] {
@@ -355,8 +347,8 @@ TEST_F(EditScreen, FunctionKeysChooseTheColoursAndThePatterns) {
         std::uint8_t make;
         std::uint8_t colour;
     };
-    const Case cases[] = {{scan::F1, 0},     {scan::F1 + 1, 1}, {scan::F1 + 2, 2}, {scan::F1 + 3, 3},
-                          {scan::F7, 4},     {scan::F7 + 1, 5}, {scan::F7 + 2, 6}, {scan::F10, 7}};
+    const Case cases[] = {{scan::F1, 0}, {scan::F2, 1}, {scan::F3, 2}, {scan::F4, 3},
+                          {scan::F7, 4}, {scan::F8, 5}, {scan::F9, 6}, {scan::F10, 7}};
     std::vector<std::uint8_t> colours, write_bits;
     for (std::size_t i = 0; i < std::size(cases); ++i) {
         tap(100 * static_cast<std::int64_t>(i), cases[i].make);
@@ -475,7 +467,7 @@ TEST_F(EditScreen, InTextModeThePrintableKeysAreTypedAndOnlyTheOthersAndPlusAreC
         EXPECT_EQ(bells(), bells_before) << "an unlisted letter is typed, not refused";
     });
     // F-keys, Esc and "+" still work.
-    tap(500, scan::F1 + 2);
+    tap(500, scan::F3);
     at(600, [&] { EXPECT_EQ(state().current_colour, 2); });
     shifted_tap(700, scan::EQUALS);
     at(800, [&] { EXPECT_EQ(state().edit_screen_active, FLAG_OFF); });
@@ -578,12 +570,12 @@ TEST_F(EditScreen, ZoomShowsTheBlockOutlineUpAndLeftOfTheCursorKeptOnThePicture)
     // To the top-left corner, then to the bottom-right one, at nine points a pass.
     tap(200, scan::D);
     tap(250, scan::NINE);
-    press(300, 0x47);  // Home
-    release(1800, 0x47);
+    press(300, scan::HOME);
+    release(1800, scan::HOME);
     zoom_at(1900);
     tap(2100, scan::D);
-    press(2200, 0x51);  // PgDn
-    release(4500, 0x51);
+    press(2200, scan::PAGE_DOWN);
+    release(4500, scan::PAGE_DOWN);
     zoom_at(4600);
     run();
     EXPECT_EQ(corners, (std::vector<Point>{{147, 90}, {0, 0}, {294, 180}}));

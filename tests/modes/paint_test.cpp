@@ -28,10 +28,12 @@
 #include "support/chroma_fixture.h"
 #include "support/cross_hair.h"
 #include "support/program_fixture.h"
+#include "support/scan_codes.h"
 
 namespace {
 
 using namespace chroma;
+namespace scan = testing_support::scan;
 
 constexpr int WIDTH = 320, HEIGHT = 200, ALL_POINTS = WIDTH * HEIGHT;
 
@@ -63,9 +65,6 @@ int pattern_code(int colour_index, int x, int y) {
 
 enum class Walk { paint, repaint };
 const char* name_of(Walk w) { return w == Walk::paint ? "Paint" : "Repaint"; }
-
-// Set-1 make codes.
-constexpr std::uint8_t SCAN_ESC = 0x01, SCAN_A = 0x1E;
 
 class PaintTest : public ::testing::Test {
 protected:
@@ -488,8 +487,8 @@ TEST_F(PaintTest, EscStopsTheWalkAtItsNextTurnAndOtherKeysAreThrownAway) {
         Point last;
     };
     const Case cases[] = {
-        {"Esc", {SCAN_ESC}, {319, 101}},
-        {"A, Esc", {SCAN_A, SCAN_ESC}, {318, 101}},
+        {"Esc", {scan::ESC}, {319, 101}},
+        {"A, Esc", {scan::A, scan::ESC}, {318, 101}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.keys);
@@ -515,7 +514,7 @@ TEST_F(PaintTest, EscStopsTheWalkAtItsNextTurnAndOtherKeysAreThrownAway) {
 TEST_F(PaintTest, AWalkThatNeverTurnsDoesNotLookAtTheKeyboard) {
     fill_picture(1);
     for (int x = 100; x <= 220; ++x) set_code({x, 100}, 0);
-    type_now({SCAN_ESC});
+    type_now({scan::ESC});
     seed({160, 100}, 2);
 
     walk(Walk::paint);
@@ -579,7 +578,7 @@ TEST_F(PaintTest, AfterAnAbandonedWalkTheCursorIsKeptInsideTheBoundsOfTheRestore
         state().width = c.width;
         set_drawing_bounds(ctx());
         fill_picture(0);
-        type_now({SCAN_ESC});
+        type_now({scan::ESC});
         seed({160, 100}, 1);
 
         walk(Walk::paint);
@@ -593,10 +592,6 @@ TEST_F(PaintTest, AfterAnAbandonedWalkTheCursorIsKeptInsideTheBoundsOfTheRestore
 }
 
 // --- the whole program ---
-
-namespace scan {
-constexpr std::uint8_t P = 0x19, R = 0x13, F3 = 0x3D, BACKSPACE = 0x0E, EQUALS = 0x0D, LEFT_SHIFT = 0x2A, SPACE = 0x39;
-}  // namespace scan
 
 // The edit screen is up from EDIT_SCREEN_MS on: the banner's pause is over and
 // "+" has been typed in the menu. The cursor starts at (160, 100) with colour 1.

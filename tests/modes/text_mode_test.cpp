@@ -36,6 +36,7 @@
 #include "support/chroma_fixture.h"
 #include "support/cross_hair.h"
 #include "support/program_fixture.h"
+#include "support/scan_codes.h"
 
 namespace {
 
@@ -469,10 +470,7 @@ TEST_F(TextModeTest, GlyphRowsBeyondTheFontsBytesAreEmpty) {
 
 // --- typed into the running program ---
 
-namespace scan {
-constexpr std::uint8_t ZERO = 0x0B, EQUALS = 0x0D, W = 0x11, T = 0x14, A = 0x1E, F = 0x21, G = 0x22;
-constexpr std::uint8_t LEFT_SHIFT = 0x2A, F3 = 0x3D, RIGHT = 0x4D;
-}  // namespace scan
+namespace scan = testing_support::scan;
 
 // The edit screen is up from EDIT_SCREEN_MS on: the banner's pause is over
 // and "+" has been typed in the menu.

@@ -19,15 +19,13 @@
 #include "frontend/programs.h"
 #include "support/chroma_fixture.h"
 #include "support/pad_pen.h"
+#include "support/scan_codes.h"
 
 namespace {
 
 using namespace chroma;
 
-namespace scan {
-constexpr std::uint8_t ESC = 0x01, EQUALS = 0x0D, Q = 0x10, ENTER = 0x1C, Z = 0x2C, LEFT_SHIFT = 0x2A, SPACE = 0x39;
-constexpr std::uint8_t F1 = 0x3B, F3 = 0x3D, F4 = 0x3E, F5 = 0x3F, F6 = 0x40, F9 = 0x43, F10 = 0x44, RIGHT = 0x4D;
-}  // namespace scan
+namespace scan = testing_support::scan;
 
 constexpr std::int64_t EDIT_SCREEN_MS = 3500;
 // Z at 0 and the point confirmed at 100..160: the grid is up by then.
