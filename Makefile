@@ -23,10 +23,10 @@ build: deps
 run: build
 	@./$(BUILD_DIR)/chromatoscribe $(ARGS)
 
-# The fuzz targets' short run comes first, so that CTest's summary closes the
-# output. The tests that run on real time (a window on a virtual X server)
-# come last, one at a time, so that no other test starves them.
-test: build fuzz-short
+# The tests that run on real time (a window on a virtual X server) come
+# last, one at a time, so that no other test starves them. The fuzz targets'
+# corpora and seeds are replayed among the others (fuzz/CMakeLists.txt).
+test: build
 	@cd $(BUILD_DIR) && ctest --output-on-failure -LE realtime -j $(JOBS)
 	@cd $(BUILD_DIR) && ctest --output-on-failure -L realtime
 
@@ -74,12 +74,14 @@ deb:
 # The fuzz targets of fuzz/, built by clang with libFuzzer, AddressSanitizer and
 # UndefinedBehaviorSanitizer; the loaders' seeds are saved by the program itself.
 # `make fuzz` runs each for FUZZ_RUNS executions; `make fuzz-short` (part of
-# `make test`) for FUZZ_SECONDS seconds each.
+# CI) for FUZZ_SECONDS seconds each. They install clang and its runtimes
+# first (tools/install-deps fuzz); `make test` needs neither.
 FUZZ_DIR ?= build-fuzz
 FUZZ_RUNS ?= 10000000
 FUZZ_SECONDS ?= 3
 FUZZ_TARGETS = script_parser command_line file_name picture_load form_load pattern_load block_load font_load convert_png convert_files
-fuzz-build: deps
+fuzz-build:
+	@./tools/install-deps fuzz
 	@cmake -S . -B $(FUZZ_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ -DCHROMA_FUZZ=ON -DCHROMA_WERROR=ON >/dev/null
 	@cmake --build $(FUZZ_DIR) -j $(JOBS)
 	@rm -rf $(FUZZ_DIR)/seeds && XDG_STATE_HOME=$(abspath $(FUZZ_DIR))/state ./$(FUZZ_DIR)/fuzz/fuzz_seeds $(FUZZ_DIR)/seeds

@@ -19,7 +19,7 @@
 
 #include "convert/convert_error.h"
 #include "convert/converter.h"
-#include "files/file_bytes.h"
+#include "formats/file_bytes.h"
 #include "state/editor_state.h"
 
 namespace {

@@ -7,7 +7,8 @@
 // OUT/picture_load, OUT/form_load, OUT/pattern_load, OUT/block_load and
 // OUT/font_load; the same files, each after the byte that names its kind, in
 // OUT/convert_files; and the PNGs the converter makes of them (at scale 1,
-// and as thumbnails) in OUT/convert_png.
+// and as thumbnails) in OUT/convert_png. Those folders are made afresh, so
+// that no seed of an earlier run stays among them.
 
 #include <cstdint>
 #include <cstdio>
@@ -32,6 +33,9 @@
 namespace {
 
 namespace fs = std::filesystem;
+
+constexpr const char* SEED_FOLDERS[] = {"picture_load", "form_load",   "pattern_load", "block_load",
+                                        "font_load",    "convert_png", "convert_files"};
 
 // Diagonal bands of points in every colour index, the patterns' included.
 void draw_bands(chroma::Context& ctx, int stride) {
@@ -176,6 +180,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     const fs::path out = argv[1];
+    for (const char* folder : SEED_FOLDERS) fs::remove_all(out / folder);
     fuzzing::DrivePc drive;
     save_pictures(drive);
     collect(drive, {out / "picture_load", out / "form_load"});

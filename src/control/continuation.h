@@ -28,10 +28,11 @@ enum class Continuation : std::uint8_t {
 inline constexpr std::size_t CONTINUATION_COUNT = 7;
 
 // The names, in the order of the kinds, for reports of a jump gone astray.
-inline constexpr std::array<std::string_view, CONTINUATION_COUNT> CONTINUATION_NAMES{
+inline constexpr auto CONTINUATION_NAMES = std::to_array<std::string_view>({
     "enter_menu", "redraw_menu", "refresh_menu_prompt", "enter_edit_screen", "enter_mode", "new_picture", "exit_program",
-};
+});
 static_assert(static_cast<std::size_t>(Continuation::exit_program) + 1 == CONTINUATION_COUNT);
+static_assert(CONTINUATION_NAMES.size() == CONTINUATION_COUNT, "CONTINUATION_NAMES: one name for every continuation");
 
 struct Jump {
     Continuation to;

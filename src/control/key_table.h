@@ -9,6 +9,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "state/table_checks.h"
+
 namespace chroma {
 
 // The keys of the table, in its order: a key's index is its entry's.
@@ -21,9 +23,7 @@ constexpr std::array<std::uint8_t, N> keys_of(const std::array<Entry, N>& table)
 
 template <typename Entry, std::size_t N>
 constexpr bool every_action_given(const std::array<Entry, N>& table) {
-    for (const Entry& entry : table)
-        if (!entry.action) return false;
-    return true;
+    return none_null(table, [](const Entry& entry) { return entry.action; });
 }
 
 }  // namespace chroma

@@ -19,6 +19,7 @@
 #include "control/context.h"
 #include "control/key_table.h"
 #include "state/edit_modes.h"
+#include "state/table_checks.h"
 
 namespace chroma {
 
@@ -119,7 +120,8 @@ inline constexpr auto EDIT_MODES = std::to_array<EditModeEntry>({
     {0, 1, block_selection_setup, block_save_handler},     // Block Save
 });
 static_assert(EDIT_MODES.size() == EDIT_MODE_COUNT, "EDIT_MODES: one entry for every edit mode, in mode order");
-static_assert(std::none_of(EDIT_MODES.begin(), EDIT_MODES.end(), [](const EditModeEntry& m) { return !m.set_up || !m.handler; }),
+static_assert(none_null(EDIT_MODES, [](const EditModeEntry& m) { return m.set_up; }) &&
+                  none_null(EDIT_MODES, [](const EditModeEntry& m) { return m.handler; }),
               "EDIT_MODES: every mode has a set-up and a handler");
 
 // A column of EDIT_MODES as a table of its own, mode 0 first.

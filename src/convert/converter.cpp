@@ -15,9 +15,10 @@
 
 #include "convert/convert_error.h"
 #include "convert/png_reader.h"
-#include "files/file_bytes.h"
+#include "formats/file_bytes.h"
 #include "machine/host_files/durable_file.h"
 #include "state/editor_state.h"
+#include "state/table_checks.h"
 
 namespace convert {
 
@@ -38,7 +39,7 @@ struct OptionRule {
 constexpr int NO_VALUE = 1, NO_VALUE_HIGHEST = 0;
 constexpr int LARGEST_SCALE = 16;
 
-constexpr std::array<OptionRule, 10> OPTIONS{{
+constexpr auto OPTIONS = std::to_array<OptionRule>({
     {"--scale", 1, LARGEST_SCALE, [](Options& o, int v) { o.drawing.scale = v; }},
     {"--thumbnail", 1, LARGEST_PNG_SIDE, [](Options& o, int v) { o.drawing.thumbnail = v; }},
     {"--palette", 0, chroma::PALETTE_COUNT - 1,
@@ -51,8 +52,9 @@ constexpr std::array<OptionRule, 10> OPTIONS{{
     {"--help", NO_VALUE, NO_VALUE_HIGHEST, [](Options& o, int) { o.help = true; }},
     {"-h", NO_VALUE, NO_VALUE_HIGHEST, [](Options& o, int) { o.help = true; }},
     {"--version", NO_VALUE, NO_VALUE_HIGHEST, [](Options& o, int) { o.version = true; }},
-}};
-static_assert(OPTIONS.size() == 10, "one rule an option");
+});
+static_assert(OPTIONS.size() == 10, "OPTIONS: one rule for each of the converter's 10 options");
+static_assert(chroma::none_null(OPTIONS, [](const OptionRule& r) { return r.set; }), "OPTIONS: every option does something");
 
 bool takes_value(const OptionRule& rule) { return rule.lowest <= rule.highest; }
 
@@ -125,15 +127,16 @@ struct FileKind {
 
 // A picture as large as a BSAVE of the whole 16 KiB frame buffer and its
 // end-of-file byte; a block of the whole picture; the others their one size.
-constexpr std::array<FileKind, 4> FILE_KINDS{{
+constexpr auto FILE_KINDS = std::to_array<FileKind>({
     {chroma::PICTURE_EXTENSION, in_records(chroma::bsave::HEADER_BYTES + FRAME_BUFFER_IMAGE + 1), draw_picture},
     {chroma::PATTERN_EXTENSION, in_records(chroma::PATTERN_FILE_BYTES), draw_pattern},
     {chroma::BLOCK_EXTENSION,
      in_records(chroma::block_file::bytes_for(chroma::block_file::SPAN_X_MAXIMUM, chroma::block_file::SPAN_Y_MAXIMUM)),
      draw_block},
     {chroma::FONT_EXTENSION, in_records(chroma::FONT_BYTES), draw_font},
-}};
-static_assert(FILE_KINDS.size() == 4, "the program keeps four kinds of file");
+});
+static_assert(FILE_KINDS.size() == 4, "FILE_KINDS: the program keeps four kinds of file");
+static_assert(chroma::none_null(FILE_KINDS, [](const FileKind& k) { return k.draw; }), "FILE_KINDS: every kind is drawn");
 
 std::string_view extension_of(const FileKind& kind) { return {kind.extension.data(), kind.extension.size()}; }
 

@@ -22,7 +22,7 @@
 #include "convert/picture_png.h"
 #include "convert/png_reader.h"
 #include "convert/quantise.h"
-#include "files/file_bytes.h"
+#include "formats/file_bytes.h"
 
 namespace convert {
 

@@ -10,7 +10,7 @@
 #include <optional>
 
 #include "convert/screen_colours.h"
-#include "files/file_bytes.h"
+#include "formats/file_bytes.h"
 
 namespace convert {
 

@@ -8,7 +8,7 @@
 #include "convert/png_reader.h"
 #include "convert/resample.h"
 #include "convert/screen_colours.h"
-#include "files/file_bytes.h"
+#include "formats/file_bytes.h"
 
 namespace convert {
 

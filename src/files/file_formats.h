@@ -12,7 +12,7 @@
 #include <type_traits>
 
 #include "control/context.h"
-#include "files/file_bytes.h"
+#include "formats/file_bytes.h"
 #include "files/record_file.h"
 #include "state/shared_types.h"
 

@@ -47,10 +47,11 @@ using FileExtension = std::array<char, fcb_field::EXTENSION_LENGTH>;
 // program's has them, so the file being saved never takes the name of one of
 // the user's pictures, patterns, blocks or fonts, and a file of such a name
 // that another program left there is passed over, not written over.
-inline constexpr std::array<FileExtension, 11> TEMPORARY_EXTENSIONS{{
+inline constexpr auto TEMPORARY_EXTENSIONS = std::to_array<FileExtension>({
     {'$', '$', '$'}, {'$', '$', '0'}, {'$', '$', '1'}, {'$', '$', '2'}, {'$', '$', '3'}, {'$', '$', '4'},
     {'$', '$', '5'}, {'$', '$', '6'}, {'$', '$', '7'}, {'$', '$', '8'}, {'$', '$', '9'},
-}};
+});
+static_assert(TEMPORARY_EXTENSIONS.size() == 11, "TEMPORARY_EXTENSIONS: $$$, then $$0 to $$9");
 
 // file_error_code: the error waiting to be shown.
 inline constexpr std::uint8_t ERR_NONE = 0;

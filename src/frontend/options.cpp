@@ -1,6 +1,7 @@
 #include "frontend/options.h"
 
 #include "control/way_of_running.h"
+#include "state/table_checks.h"
 
 #include <algorithm>
 #include <array>
@@ -193,7 +194,7 @@ constexpr auto OPTION_RULES = std::to_array<OptionRule>({
      [](Options& o, const std::string&, const std::string&) { o.version = true; }},
 });
 static_assert(OPTION_RULES.size() == 19, "OPTION_RULES: one rule for each of the 19 options");
-static_assert(std::none_of(OPTION_RULES.begin(), OPTION_RULES.end(), [](const OptionRule& r) { return !r.set; }),
+static_assert(chroma::none_null(OPTION_RULES, [](const OptionRule& r) { return r.set; }),
               "OPTION_RULES: every option does something");
 
 const OptionRule* rule_named(const std::string& name) {

@@ -47,10 +47,10 @@ struct PromptPiece {
     std::uint8_t attribute;
     ScreenText text;
 };
-constexpr std::array<PromptPiece, 11> FILL_PROMPT{{
+constexpr auto FILL_PROMPT = std::to_array<PromptPiece>({
     {0x07, "Set FILL - $"}, {0x2F, "O$"}, {0x0F, "ff, $"}, {0x2F, "U$"}, {0x0F, "p, $"}, {0x2F, "D$"},
     {0x0F, "own, $"}, {0x2F, "L$"}, {0x0F, "eft, or $"}, {0x2F, "R$"}, {0x0F, "ight : $"},
-}};
+});
 
 }  // namespace
 

@@ -1,11 +1,11 @@
 #include "raster/brush.h"
 
-#include <algorithm>
 #include <array>
 
 #include "platform/memory.h"
 #include "raster/pen_record.h"
 #include "state/editor_state.h"
+#include "state/table_checks.h"
 
 namespace chroma {
 
@@ -18,8 +18,7 @@ void no_step(Context&, PenSlot) {}
 // The step a fill run makes, by fill direction; Off makes none (and runs none).
 constexpr auto FILL_STEPS = std::to_array<PenStep>({no_step, step_up, step_down, step_right, step_left});
 static_assert(FILL_STEPS.size() == FILL_DIRECTION_COUNT, "FILL_STEPS: one step for every fill direction");
-static_assert(std::none_of(FILL_STEPS.begin(), FILL_STEPS.end(), [](PenStep step) { return step == nullptr; }),
-              "FILL_STEPS: every fill direction has its step");
+static_assert(none_null(FILL_STEPS, [](PenStep step) { return step; }), "FILL_STEPS: every fill direction has its step");
 
 bool plotting_flag_on(std::uint8_t flag) { return flag != FLAG_OFF; }
 

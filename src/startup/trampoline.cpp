@@ -1,6 +1,5 @@
 #include "startup/trampoline.h"
 
-#include <algorithm>
 #include <array>
 #include <stdexcept>
 #include <string>
@@ -9,6 +8,7 @@
 #include "modes/edit_loop.h"
 #include "startup/return_to_host.h"
 #include "startup/start_program.h"
+#include "state/table_checks.h"
 
 namespace chroma {
 
@@ -23,8 +23,7 @@ constexpr auto CONTINUATION_ROUTINES = std::to_array<ContinuationRoutine>({
 });
 static_assert(CONTINUATION_ROUTINES.size() == CONTINUATION_COUNT,
               "CONTINUATION_ROUTINES: one routine for every continuation, in the order of the kinds");
-static_assert(std::none_of(CONTINUATION_ROUTINES.begin(), CONTINUATION_ROUTINES.end(),
-                           [](ContinuationRoutine r) { return r == nullptr; }),
+static_assert(none_null(CONTINUATION_ROUTINES, [](ContinuationRoutine r) { return r; }),
               "CONTINUATION_ROUTINES: every continuation runs something");
 
 }  // namespace

@@ -3,7 +3,7 @@
 // picture_file_bytes makes, and what the program saves as a pattern or a block
 // reads back from its bytes as the program holds it.
 
-#include "files/file_bytes.h"
+#include "formats/file_bytes.h"
 
 #include <gtest/gtest.h>
 

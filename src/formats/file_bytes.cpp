@@ -1,4 +1,4 @@
-#include "files/file_bytes.h"
+#include "formats/file_bytes.h"
 
 #include <cstring>
 #include <string>
