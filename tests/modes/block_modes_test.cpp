@@ -156,7 +156,6 @@ TEST_F(BlockModes, TheCornersMayBeGivenInAnyOrderAndThePlaceStartsAtTheTopLeftCo
         EXPECT_EQ(state().span_y, 30);
         EXPECT_EQ(where(PEN_LIVE), (Point{5, 20}));
         EXPECT_EQ(state().current_mode, MODE_PLACE);
-        EXPECT_EQ(state().points_needed, 1);
         EXPECT_EQ(pen(PEN_LIVE).marker, MARKER_BLOCK);
         EXPECT_EQ(shown(), with_shapes({}, outline({5, 20}, 6, 31))) << "only the outline, as the cursor";
     }
@@ -180,18 +179,17 @@ TEST_F(BlockModes, ASelectionInOneRowOrOneColumnBeepsAndStartsAgainFromItsTopLef
         confirm_at(c.second);
         EXPECT_EQ(bells(), bells_before + 1);
         EXPECT_EQ(state().current_mode, MODE_SELECT);
-        EXPECT_EQ(state().points_needed, 2);
         EXPECT_EQ(where(PEN_LIVE), c.top_left);
         EXPECT_EQ(pen(PEN_LIVE).marker, MARKER_CROSS);
         EXPECT_EQ(pen(PEN_NEWEST).marker, MARKER_NONE);
         EXPECT_EQ(pen(PEN_PREVIOUS).marker, MARKER_NONE);
         EXPECT_EQ(shown(), with_shapes({}, cross_hair(c.top_left)));
+        // Two new corners; the smallest block, two points by two, is accepted.
+        confirm_at({50, 50});
+        confirm_at({51, 51});
+        EXPECT_EQ(state().current_mode, MODE_PLACE);
+        EXPECT_EQ(shown(), with_shapes({}, outline({50, 50}, 2, 2)));
     }
-    // The smallest block, two points by two, is accepted.
-    choose(MODE_ERASE);
-    confirm_at({50, 50});
-    confirm_at({51, 51});
-    EXPECT_EQ(state().current_mode, MODE_PLACE);
 }
 
 TEST_F(BlockModes, ACopyWithoutRepeatLeavesTheSourceMarkedWhileTheOutlineMovesThenSelectsAgain) {
@@ -201,7 +199,6 @@ TEST_F(BlockModes, ACopyWithoutRepeatLeavesTheSourceMarkedWhileTheOutlineMovesTh
     choose(MODE_COPY);
     select_and_place_block();
     EXPECT_EQ(state().current_mode, MODE_APPLY);
-    EXPECT_EQ(state().points_needed, 1);
     EXPECT_EQ(pen(PEN_NEWEST).marker, MARKER_BLOCK);
     move_to({50, 60});
     EXPECT_EQ(shown(), with_shapes(picture, shapes({outline(SOURCE, 3, 2), outline({50, 60}, 3, 2)})));
@@ -210,10 +207,14 @@ TEST_F(BlockModes, ACopyWithoutRepeatLeavesTheSourceMarkedWhileTheOutlineMovesTh
     const PointCodes copied = laid(picture, {50, 60}, {{1, 2, 3}, {2, 3, 1}});
     EXPECT_EQ(state().current_mode, MODE_SELECT);
     EXPECT_EQ(state().selected_mode, MODE_COPY);
-    EXPECT_EQ(state().points_needed, 2);
     EXPECT_EQ(where(PEN_LIVE), (Point{52, 61})) << "the destination's bottom-right corner";
     EXPECT_EQ(pen(PEN_LIVE).marker, MARKER_CROSS);
     EXPECT_EQ(shown(), with_shapes(copied, cross_hair({52, 61})));
+
+    // The next block's first corner is marked, and the cursor moves on from it.
+    confirm_at({100, 100});
+    move_to({110, 100});
+    EXPECT_EQ(shown(), with_shapes(copied, shapes({cross_hair({100, 100}), cross_hair({110, 100})})));
 }
 
 TEST_F(BlockModes, ACopyWithRepeatKeepsTheOutlineAndEachPointStampsACopyOfTheLastCopy) {
@@ -222,11 +223,9 @@ TEST_F(BlockModes, ACopyWithRepeatKeepsTheOutlineAndEachPointStampsACopyOfTheLas
     select_and_place_block();
     confirm_at({50, 60});
     EXPECT_EQ(state().current_mode, MODE_APPLY);
-    EXPECT_EQ(state().points_needed, 1);
     EXPECT_EQ(where(PEN_NEWEST), (Point{50, 60}));
     EXPECT_EQ(where(PEN_PREVIOUS), (Point{50, 60}));
-    EXPECT_EQ(pen(PEN_NEWEST).marker, MARKER_BLOCK);
-    EXPECT_EQ(state().keep_cursor_image, -1) << "the outline also marks the next source";
+    EXPECT_EQ(pen(PEN_NEWEST).marker, MARKER_BLOCK) << "the outline also marks the next source";
     EXPECT_EQ(shown(), with_shapes(laid(laid({}, SOURCE, BLOCK), {50, 60}, BLOCK), outline({50, 60}, 3, 2)));
 
     // With the original gone, the next stamp can only have come from the copy.
@@ -361,7 +360,6 @@ TEST_F(BlockModes, SwapChangesOnlyTheColourToReplaceAndOnlyInsideTheBlock) {
         EXPECT_EQ(state().fill_direction, FILL_RIGHT);
         EXPECT_EQ(state().width, WIDTH_LARGE);
         EXPECT_EQ(state().current_mode, MODE_SELECT);
-        EXPECT_EQ(state().points_needed, 2);
         EXPECT_EQ(where(PEN_LIVE), (Point{23, 31}));
         EXPECT_EQ(shown(), with_shapes(c.expected, cross_hair({23, 31})));
     }

@@ -130,7 +130,6 @@ TEST_F(EditScreen, StartsInDotModeWithTheCrossHairInTheMiddleOfTheClearedPicture
     at(100, [&] {
         EXPECT_EQ(state().edit_screen_active, FLAG_ON);
         EXPECT_EQ(state().current_mode, MODE_DOT);
-        EXPECT_EQ(state().points_needed, 1);
         EXPECT_EQ(pen(PEN_LIVE).marker, MARKER_CROSS);
         EXPECT_EQ(f.machine().memory().read8(0x449), 4);
         expect_cross_hairs_at({{160, 100}});
@@ -228,28 +227,22 @@ TEST_F(EditScreen, TheCursorStopsAtTheBoundsOfThePicture) {
 
 TEST_F(EditScreen, SpaceHeldInLineModeConfirmsOnePointWhenItIsReleased) {
     tap(0, scan::L);
-    at(100, [&] { EXPECT_EQ(state().points_needed, 2); });
     press(150, scan::SPACE);
+    // Held, Space has confirmed nothing yet; nothing on the screen tells it either.
     at(400, [&] { EXPECT_EQ(state().points_needed, 2) << "nothing is confirmed while Space is down"; });
     release(500, scan::SPACE);
     at(600, [&] {
-        EXPECT_EQ(state().points_needed, 1);
         EXPECT_EQ(pen(PEN_NEWEST).x, 160);
         EXPECT_EQ(pen(PEN_NEWEST).y, 100);
         EXPECT_EQ(pen(PEN_NEWEST).marker, MARKER_CROSS);
-        EXPECT_EQ(state().keep_cursor_image, -1);
     });
     // The cursor moves off; the cross-hair stays behind as the point's marker.
     tap(700, scan::RIGHT);
     tap(800, scan::RIGHT);
-    at(900, [&] {
-        EXPECT_EQ(state().keep_cursor_image, 0);
-        expect_cross_hairs_at({{160, 100}, {170, 100}});
-    });
+    at(900, [&] { expect_cross_hairs_at({{160, 100}, {170, 100}}); });
     // The second point: every shape comes off before the mode's handler runs.
     confirm(1000);
     at(1150, [&] {
-        EXPECT_EQ(state().points_needed, 2);
         EXPECT_EQ(pen(PEN_PREVIOUS).x, 160);
         EXPECT_EQ(pen(PEN_NEWEST).x, 170);
         // The line in colour 1, and the cursor at its end; no marker is left.
@@ -278,7 +271,6 @@ TEST_F(EditScreen, ConfirmingBothPointsOfALineWithoutMovingLeavesOnlyTheCursor) 
     confirm(250);
     at(400, [&] {
         EXPECT_EQ(state().current_mode, MODE_BOX);
-        EXPECT_EQ(state().points_needed, 2);
         // A box of no size is the one point, under the cursor.
         expect_picture({{{100, 160}, 1}}, {{160, 100}});
     });
@@ -410,32 +402,33 @@ TEST_F(EditScreen, BackspaceAfterAPaletteChangeRestoresThePictureAsItWasAtTheCha
 
 // --- the keys that restart the mode ---
 
+// How many points each mode asks for is seen as its figures are drawn
+// (tests/modes/keyboard_drawing_test.cpp) and its blocks chosen.
 TEST_F(EditScreen, ModeLettersChooseTheirModesAndTheBlockOperationsBeginBySelecting) {
     struct Case {
         std::uint8_t make;
         std::uint8_t selected;
         std::uint8_t current;
-        std::uint8_t points;
     };
     const Case cases[] = {
-        {scan::D, MODE_DOT, MODE_DOT, 1},          {scan::L, MODE_LINE, MODE_LINE, 2},
-        {scan::B, MODE_BOX, MODE_BOX, 2},          {scan::C, MODE_CIRCLE, MODE_CIRCLE, 2},
-        {scan::P, MODE_PAINT, MODE_PAINT, 1},      {scan::R, MODE_REPAINT, MODE_REPAINT, 1},
-        {scan::Y, MODE_COPY, MODE_SELECT, 2},      {scan::X, MODE_XFER, MODE_SELECT, 2},
-        {scan::U, MODE_UPEND, MODE_SELECT, 2},     {scan::M, MODE_MIRROR, MODE_SELECT, 2},
-        {scan::E, MODE_ERASE, MODE_SELECT, 2},     {scan::SLASH, MODE_FORM, MODE_SELECT, 2},
-        {scan::Z, MODE_ZOOM, MODE_APPLY, 1},
+        {scan::D, MODE_DOT, MODE_DOT},          {scan::L, MODE_LINE, MODE_LINE},
+        {scan::B, MODE_BOX, MODE_BOX},          {scan::C, MODE_CIRCLE, MODE_CIRCLE},
+        {scan::P, MODE_PAINT, MODE_PAINT},      {scan::R, MODE_REPAINT, MODE_REPAINT},
+        {scan::Y, MODE_COPY, MODE_SELECT},      {scan::X, MODE_XFER, MODE_SELECT},
+        {scan::U, MODE_UPEND, MODE_SELECT},     {scan::M, MODE_MIRROR, MODE_SELECT},
+        {scan::E, MODE_ERASE, MODE_SELECT},     {scan::SLASH, MODE_FORM, MODE_SELECT},
+        {scan::Z, MODE_ZOOM, MODE_APPLY},
         // Last: in Text mode letters are typed.
-        {scan::T, MODE_TEXT, MODE_TEXT, 1},
+        {scan::T, MODE_TEXT, MODE_TEXT},
     };
     struct Seen {
-        std::uint8_t selected, current, points;
+        std::uint8_t selected, current;
     };
     std::vector<Seen> seen;
     for (std::size_t i = 0; i < std::size(cases); ++i) {
         const auto ms = 200 * static_cast<std::int64_t>(i);
         tap(ms, cases[i].make);
-        at(ms + 100, [&] { seen.push_back({state().selected_mode, state().current_mode, state().points_needed}); });
+        at(ms + 100, [&] { seen.push_back({state().selected_mode, state().current_mode}); });
     }
     run();
     ASSERT_EQ(seen.size(), std::size(cases));
@@ -443,7 +436,6 @@ TEST_F(EditScreen, ModeLettersChooseTheirModesAndTheBlockOperationsBeginBySelect
         SCOPED_TRACE(i);
         EXPECT_EQ(seen[i].selected, cases[i].selected);
         EXPECT_EQ(seen[i].current, cases[i].current);
-        EXPECT_EQ(seen[i].points, cases[i].points);
     }
 }
 
@@ -497,9 +489,13 @@ TEST_F(EditScreen, EscDropsTheCollectedPointsAndTheirMarkers) {
     tap(450, scan::ESC);
     at(550, [&] {
         EXPECT_EQ(state().current_mode, MODE_LINE);
-        EXPECT_EQ(state().points_needed, 2);
         expect_cross_hairs_at({{170, 100}});
     });
+    // The next point is a new line's first: marked, not joined to the dropped one.
+    confirm(600);
+    tap(750, scan::DOWN);
+    tap(800, scan::DOWN);
+    at(900, [&] { expect_cross_hairs_at({{170, 100}, {170, 110}}); });
     run();
 }
 
@@ -598,10 +594,14 @@ TEST_F(EditScreen, PlusLeavesForTheMenuWithThePictureInTheUndoCopyAndComesBackTo
     at(500, [&] {
         EXPECT_EQ(state().edit_screen_active, FLAG_ON);
         EXPECT_EQ(state().current_mode, MODE_LINE);
-        EXPECT_EQ(state().points_needed, 2);
         EXPECT_EQ(code_at({5, 5}), 2);
         EXPECT_EQ(set_points().size(), 21u);
     });
+    // The point confirmed before is dropped: the next one is a new line's first.
+    confirm(600);
+    tap(750, scan::DOWN);
+    tap(800, scan::DOWN);
+    at(900, [&] { expect_picture({{{5, 5}, 2}}, {{160, 100}, {160, 110}}); });
     run();
 }
 
@@ -657,7 +657,6 @@ TEST_F(EditScreen, ASelectionInOneColumnBeepsAndSelectsAgain) {
     at(400, [&] {
         EXPECT_EQ(bells() - before, 1u);
         EXPECT_EQ(state().current_mode, MODE_SELECT);
-        EXPECT_EQ(state().points_needed, 2);
         expect_cross_hairs_at({{160, 100}});
     });
     run();
@@ -698,9 +697,16 @@ TEST_F(EditScreenWithJoystick, TheStickOffCentreMovesTheCursorSpeedPlusOnePoints
 TEST_F(EditScreenWithJoystick, TheButtonConfirmsAPointOnceItIsLetGo) {
     tap(0, scan::L);
     on_machine(100, [](machine::Machine& m) { m.game_port().set_button(0, true); });
+    // Held, the button has confirmed nothing yet; nothing on the screen tells it either.
     at(300, [&] { EXPECT_EQ(state().points_needed, 2); });
     on_machine(400, [](machine::Machine& m) { m.game_port().set_button(0, false); });
-    at(500, [&] { EXPECT_EQ(state().points_needed, 1); });
+    // The stick up and to the right: the point's marker stays where it was confirmed.
+    on_machine(500, [](machine::Machine& m) { set_stick(m, frontend::STICK_MAX, 0); });
+    on_machine(650, [](machine::Machine& m) { set_stick(m, frontend::STICK_CENTRE, frontend::STICK_CENTRE); });
+    at(750, [&] {
+        EXPECT_NE(cursor(), (Point{160, 100}));
+        expect_cross_hairs_at({{160, 100}, cursor()});
+    });
     run();
 }
 
@@ -736,10 +742,7 @@ TEST_F(EditScreenWithPad, AShortClickInBoxModeSetsACorner) {
     on_machine(100, [](machine::Machine& m) { pen_at(m, 100, 50); });
     on_machine(200, [](machine::Machine& m) { m.game_port().set_button(0, true); });
     on_machine(210, [](machine::Machine& m) { m.game_port().set_button(0, false); });
-    at(400, [&] {
-        EXPECT_EQ(state().points_needed, 1);
-        EXPECT_EQ((Point{pen(PEN_NEWEST).x, pen(PEN_NEWEST).y}), (Point{100, 50}));
-    });
+    at(400, [&] { EXPECT_EQ((Point{pen(PEN_NEWEST).x, pen(PEN_NEWEST).y}), (Point{100, 50})); });
     on_machine(500, [](machine::Machine& m) {
         pen_at(m, 140, 80);
     });
@@ -748,7 +751,6 @@ TEST_F(EditScreenWithPad, AShortClickInBoxModeSetsACorner) {
         m.game_port().set_button(0, false);
     });
     at(900, [&] {
-        EXPECT_EQ(state().points_needed, 2);
         std::map<std::pair<int, int>, int> box;
         for (int x = 100; x <= 140; ++x) box[{50, x}] = box[{80, x}] = 1;
         for (int y = 50; y <= 80; ++y) box[{y, 100}] = box[{y, 140}] = 1;

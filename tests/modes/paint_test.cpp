@@ -236,13 +236,11 @@ TEST_F(PaintTest, NothingHappensWhereTheSeedCannotBeTaken) {
                                         << c.picture);
         fill_picture(c.picture);
         const auto bells_before = bells();
-        state().points_needed = 0;
         seed({50, 60}, c.colour);
 
         walk(c.walk);
 
         EXPECT_EQ(bells(), bells_before);
-        EXPECT_EQ(state().points_needed, 1);
         EXPECT_EQ(cursor(), (Point{50, 60}));
         take_cursor_off();
         EXPECT_EQ(count_of(c.picture), ALL_POINTS);
@@ -536,7 +534,6 @@ TEST_F(PaintTest, TheWalkPlotsSinglePointsAndTheEndingPutsTheSettingsBackAndWait
     pen(PEN_NEWEST).marker = MARKER_CROSS;
     pen(PEN_PREVIOUS).marker = MARKER_CROSS;
     state().keep_cursor_image = -1;
-    state().points_needed = 0;
     fill_picture(0);
     outline({100, 50}, {140, 80}, 1);
     seed({120, 65}, 2);
@@ -550,13 +547,12 @@ TEST_F(PaintTest, TheWalkPlotsSinglePointsAndTheEndingPutsTheSettingsBackAndWait
     EXPECT_EQ(pen(PEN_LIVE).marker, MARKER_CROSS);
     EXPECT_EQ(pen(PEN_NEWEST).marker, MARKER_NONE);
     EXPECT_EQ(pen(PEN_PREVIOUS).marker, MARKER_NONE);
-    EXPECT_EQ(s.keep_cursor_image, 0);
-    EXPECT_EQ(s.points_needed, 1);
     EXPECT_EQ(cursor(), (Point{120, 65}));
-    // The cross-hair is on the picture, in inverted points around the seed.
+    // The cross-hair is on the picture, in inverted points around the seed,
+    // and it is the cursor's own: hiding the cursor takes it off.
     const auto cross = cross_hair_points({120, 65});
     for (Point p : cross) EXPECT_EQ(code_at(p), 1) << "colour 2 inverted";
-    take_cursor_off();
+    hide_cursor(ctx(), PEN_LIVE);
     // The brush was one point and no colour ran down: the outline holds.
     expect_picture([](Point p) {
         if (p.x > 100 && p.x < 140 && p.y > 50 && p.y < 80) return 2;
@@ -641,7 +637,6 @@ TEST_F(PaintModes, PaintFillsTheEmptyPictureFromTheCursorAndBackspaceTakesItBack
     confirm(100);
     at(400, [&] {
         EXPECT_EQ(state().current_mode, MODE_PAINT);
-        EXPECT_EQ(state().points_needed, 1);
         EXPECT_EQ(state().pens[PEN_LIVE].x, 160);
         EXPECT_EQ(state().pens[PEN_LIVE].y, 100);
         EXPECT_EQ(bells(), bells_before);
@@ -661,9 +656,12 @@ TEST_F(PaintModes, RepaintTurnsTheRegionUnderTheCursorIntoTheCurrentColour) {
     at(800, [&] {
         EXPECT_EQ(state().current_mode, MODE_REPAINT);
         EXPECT_EQ(state().repaint_seed_colour, 1);
-        EXPECT_EQ(state().points_needed, 1);
         expect_all_but_the_cursor(2);
     });
+    // The next point is the next seed.
+    tap(900, scan::F4);
+    confirm(1000);
+    at(1300, [&] { expect_all_but_the_cursor(3); });
     run();
 }
 

@@ -173,7 +173,6 @@ TEST_F(Zoom, EscWithoutPaintingRewritesTheBlockUnchangedAndLeavesTheOutlineOnIt)
         EXPECT_EQ(f.machine().memory().read8(0x449), 4) << "the graphics screen again";
         EXPECT_EQ(state().current_mode, MODE_APPLY);
         EXPECT_EQ(state().selected_mode, MODE_ZOOM);
-        EXPECT_EQ(state().points_needed, 1);
         EXPECT_EQ(state().pens[PEN_LIVE].marker, MARKER_BLOCK);
         EXPECT_EQ((Point{state().pens[PEN_LIVE].x, state().pens[PEN_LIVE].y}), MIDDLE_CORNER);
         EXPECT_EQ(state().fill_direction, FILL_UP);
@@ -184,6 +183,9 @@ TEST_F(Zoom, EscWithoutPaintingRewritesTheBlockUnchangedAndLeavesTheOutlineOnIt)
         }
         EXPECT_EQ(seen.size(), 28u) << "nothing else but the outline's four corner marks";
     });
+    // One point zooms the block again.
+    hold(GRID_UP_MS + 350, GRID_UP_MS + 410, scan::SPACE);
+    at(GRID_UP_MS + 650, [&] { EXPECT_EQ(f.machine().memory().read8(0x449), 3) << "the grid on the text screen"; });
     run();
 }
 
