@@ -9,6 +9,9 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -219,6 +222,67 @@ TEST(KeyboardDrawing, APadStrokeInDotModeIsOneLineFromWhereThePenWentDownToWhere
     ScriptedProgram program(drive.path(), testing_support::from_the_menu(stroke), {}, {"--device", "pad"});
     ASSERT_EQ(program.run().status(), 0);
     EXPECT_EQ(set_points_of(program.frame_buffer()), with_cursor(horizontal(100, 120, 50), 120, 50));
+}
+
+// --- blocks through the menu's files ---
+
+std::vector<std::uint8_t> bytes_of(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+TEST(KeyboardDrawing, ABlockSavedThroughTheMenuIsWrittenExactlyAndLoadsBackWhereItIsPlaced) {
+    testing_support::TestFolder drive;
+    // A dot at (160, 100); then Block Save of the 3 x 2 block from there.
+    ScriptedProgram save(drive.path(), edit_script("confirm\ntype +") +
+                                           testing_support::io_with_new_name("type b\ntype s", "blk") + "wait 100ms\n" +
+                                           testing_support::edit_keys("type 1\nconfirm\nkey Right\nkey Right\nkey Down\n"
+                                                                      "confirm\nconfirm") +
+                                           "wait 200ms\n");
+    ASSERT_EQ(save.run().status(), 0);
+    const auto file = bytes_of(drive.path() / "BLK.BLK");
+    ASSERT_EQ(file.size(), 128u);
+    EXPECT_EQ(std::vector<std::uint8_t>(file.begin(), file.begin() + 7),
+              (std::vector<std::uint8_t>{0x02, 0x00, 0x01, 0x00, 0x10, 0x00, 0x00}))
+        << "spans 2 and 1, then the codes 1 0 0 / 0 0 0 two to a byte";
+    EXPECT_NE(save.row(15).find("Current Mode is  Dot"), std::string::npos) << "back in the menu, in Dot";
+
+    // A new run loads it: the outline centred at (159, 100); a point lays it there.
+    const std::string load_and_lay = testing_support::from_the_menu(
+        testing_support::io_with_new_name("type b\ntype l", "blk") + "wait 100ms\n" + testing_support::edit_keys("confirm"));
+    ScriptedProgram load(drive.path(), load_and_lay + "wait 100ms\ntype +\nwait 100ms\ntype +\nwait 200ms\n");
+    ASSERT_EQ(load.run().status(), 0);
+    EXPECT_EQ(set_points_of(load.frame_buffer()), with_cursor({{159, 100}}, 159, 100));
+
+    // Backspace after a placement takes away that placement only.
+    ScriptedProgram undo(drive.path(), load_and_lay + "wait 100ms\nkey Backspace\nwait 200ms\ntype +\nwait 100ms\ntype +\nwait 200ms\n");
+    ASSERT_EQ(undo.run().status(), 0);
+    EXPECT_EQ(set_points_of(undo.frame_buffer()), with_cursor({}, 159, 100));
+}
+
+TEST(KeyboardDrawing, FormXferStampsTheFormsBlockAsOftenAsAPlaceIsConfirmed) {
+    testing_support::TestFolder drive;
+    // A picture with a dot at (160, 100) saved, a new picture, that file as the form.
+    // Form Xfer: the block (160, 100)-(161, 101) chosen on the form (Place starts
+    // on its top-left corner), then two copies, 10 and 20 points to the right.
+    const std::string ten_right = "type 9\nkey Right\ntype 1\nkey Right\n";
+    ScriptedProgram program(drive.path(), edit_script("confirm\ntype +") + testing_support::io_with_new_name("type s", "form") +
+                                              "type n\nwait 60ms\ntype y\nwait 200ms\n" +
+                                              testing_support::io_with_new_name("type /", "form") +
+                                              "type /\nwait 60ms\ntype +\nwait 200ms\n" +
+                                              testing_support::edit_keys("type 1\nconfirm\nkey Right\nkey Down\nconfirm\n"
+                                                                         "confirm\n" + ten_right + "confirm\n" + ten_right +
+                                                                         "confirm\ntype d") +
+                                              "wait 200ms\n");
+    ASSERT_EQ(program.run().status(), 0);
+    const Codes points = set_points_of(program.frame_buffer());
+    auto code = [&](int x, int y) {
+        const auto found = points.find({x, y});
+        return found == points.end() ? 0 : found->second;
+    };
+    EXPECT_EQ(code(160, 100), 0) << "the picture was new: the dot is on the form only";
+    EXPECT_EQ(code(170, 100), 1) << "the first copy";
+    EXPECT_EQ(code(180, 100), 1) << "the second copy of the same block, under the cursor's middle";
 }
 
 }  // namespace
