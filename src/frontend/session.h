@@ -1,7 +1,8 @@
 #pragma once
 // One run of the virtual PC as either frontend drives it: boots the PC with the
-// command line's drives and memory, installs the programs, runs CHROMA with the
-// command tail, applies script events and takes snapshots.
+// command line's drives and memory, installs the virtual DOS's own programs and
+// the ones given, runs CHROMA with the command tail, applies script events and
+// takes snapshots.
 
 #include <memory>
 #include <optional>

@@ -8,7 +8,7 @@
 
 set(WEB_FLAGS -fexceptions)
 # The libraries above were made before this file was read: give them the flags too.
-foreach(target machine platform ${PROGRAM_LAYERS} frontend_common)
+foreach(target machine platform dos_programs ${PROGRAM_LAYERS} frontend_common)
   get_target_property(type ${target} TYPE)
   if(NOT type STREQUAL "INTERFACE_LIBRARY")
     target_compile_options(${target} PRIVATE ${WEB_FLAGS})
