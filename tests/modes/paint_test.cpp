@@ -15,7 +15,9 @@
 #include <initializer_list>
 #include <map>
 #include <optional>
+#include <ostream>
 #include <set>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -160,61 +162,87 @@ constexpr SeedCase EMPTY_PICTURE_SEEDS[] = {
     {Walk::repaint, 2, {319, 199}},
 };
 
-TEST_F(PaintTest, TheEmptyPictureIsCoveredFromAnySeedAndTheCursorComesBackToIt) {
-    for (const SeedCase& c : EMPTY_PICTURE_SEEDS) {
-        SCOPED_TRACE(testing::Message() << name_of(c.walk) << " from (" << c.seed.x << ", " << c.seed.y << ")");
-        fill_picture(0);
-        for (auto [from, to] : GAPS) std::fill(&program.picture_screen()[from], &program.picture_screen()[to], GAP_FILLER);
-        const auto bells_before = bells();
-        seed(c.seed, c.colour);
+void PrintTo(const SeedCase& c, std::ostream* out) { *out << name_of(c.walk) << " from (" << c.seed.x << ", " << c.seed.y << ")"; }
 
-        walk(c.walk);
-
-        EXPECT_EQ(bells(), bells_before);
-        EXPECT_EQ(cursor(), c.seed);
-        take_cursor_off();
-        EXPECT_EQ(count_of(c.colour), ALL_POINTS);
-        for (auto [from, to] : GAPS)
-            EXPECT_TRUE(std::all_of(&program.picture_screen()[from], &program.picture_screen()[to],
-                                    [](std::uint8_t b) { return b == GAP_FILLER; }))
-                << "nothing is written beside the picture";
-    }
+// Paint0x0, Repaint160x100, ...
+std::string seed_name(const SeedCase& c) {
+    return name_of(c.walk) + std::string("From") + std::to_string(c.seed.x) + "x" + std::to_string(c.seed.y);
 }
+
+class AWalkOfTheEmptyPicture : public PaintTest, public ::testing::WithParamInterface<SeedCase> {};
+
+TEST_P(AWalkOfTheEmptyPicture, CoversItFromAnySeedAndTheCursorComesBackToIt) {
+    const SeedCase& c = GetParam();
+    fill_picture(0);
+    for (auto [from, to] : GAPS) std::fill(&program.picture_screen()[from], &program.picture_screen()[to], GAP_FILLER);
+    const auto bells_before = bells();
+    seed(c.seed, c.colour);
+
+    walk(c.walk);
+
+    EXPECT_EQ(bells(), bells_before);
+    EXPECT_EQ(cursor(), c.seed);
+    take_cursor_off();
+    EXPECT_EQ(count_of(c.colour), ALL_POINTS);
+    for (auto [from, to] : GAPS)
+        EXPECT_TRUE(std::all_of(&program.picture_screen()[from], &program.picture_screen()[to],
+                                [](std::uint8_t b) { return b == GAP_FILLER; }))
+            << "nothing is written beside the picture";
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, AWalkOfTheEmptyPicture, ::testing::ValuesIn(EMPTY_PICTURE_SEEDS),
+                         [](const auto& test) { return seed_name(test.param); });
 
 // Over the empty picture the walk snakes row by row: from the centre through
 // the lower half and then the upper half, from a corner through the whole
 // picture, two runs a row. A run stack one run too small gives up.
-TEST_F(PaintTest, TheRunStackHoldsAtMost204RunsFromTheCentreAnd398FromACorner) {
-    struct Case {
-        SeedCase walk;
-        std::uint16_t deepest;
-    };
-    const Case cases[] = {
+// A walk given room for `room` runs, the most it needs or one less.
+struct RunStackCase {
+    SeedCase walk;
+    std::uint16_t room;
+    bool room_enough;
+};
+
+void PrintTo(const RunStackCase& c, std::ostream* out) {
+    PrintTo(c.walk, out);
+    *out << " with room for " << c.room << " runs";
+}
+
+std::vector<RunStackCase> deepest_stacks_and_one_less() {
+    const std::pair<SeedCase, std::uint16_t> deepest[] = {
         {{Walk::paint, 1, {160, 100}}, 204},   {{Walk::paint, 1, {0, 0}}, 398},
         {{Walk::paint, 1, {319, 199}}, 398},   {{Walk::repaint, 2, {160, 100}}, 204},
         {{Walk::repaint, 2, {0, 0}}, 398},     {{Walk::repaint, 2, {319, 199}}, 398},
     };
-    for (const Case& c : cases) {
-        for (std::uint16_t room : {c.deepest, static_cast<std::uint16_t>(c.deepest - 1)}) {
-            SCOPED_TRACE(testing::Message() << name_of(c.walk.walk) << " from (" << c.walk.seed.x << ", "
-                                            << c.walk.seed.y << ") with room for " << room << " runs");
-            fill_picture(0);
-            const auto bells_before = bells();
-            seed(c.walk.seed, c.walk.colour);
+    std::vector<RunStackCase> cases;
+    for (const auto& [walk, runs] : deepest) {
+        cases.push_back({walk, runs, true});
+        cases.push_back({walk, static_cast<std::uint16_t>(runs - 1), false});
+    }
+    return cases;
+}
 
-            walk(c.walk.walk, room);
+class TheRunStack : public PaintTest, public ::testing::WithParamInterface<RunStackCase> {};
 
-            const bool room_enough = room == c.deepest;
-            EXPECT_EQ(bells() - bells_before, room_enough ? 0u : 1u);
-            take_cursor_off();
-            if (room_enough) {
-                EXPECT_EQ(count_of(c.walk.colour), ALL_POINTS);
-            } else {
-                EXPECT_GT(count_of(0), 0);
-            }
-        }
+TEST_P(TheRunStack, HoldsAtMost204RunsFromTheCentreAnd398FromACorner) {
+    const RunStackCase& c = GetParam();
+    fill_picture(0);
+    const auto bells_before = bells();
+    seed(c.walk.seed, c.walk.colour);
+
+    walk(c.walk.walk, c.room);
+
+    EXPECT_EQ(bells() - bells_before, c.room_enough ? 0u : 1u);
+    take_cursor_off();
+    if (c.room_enough) {
+        EXPECT_EQ(count_of(c.walk.colour), ALL_POINTS);
+    } else {
+        EXPECT_GT(count_of(0), 0);
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(DeepestWalks, TheRunStack, ::testing::ValuesIn(deepest_stacks_and_one_less()),
+                         [](const auto& test) { return seed_name(test.param.walk) + "WithRoomFor" + std::to_string(test.param.room); });
 
 // --- what bounds the regions ---
 

@@ -14,6 +14,7 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <ostream>
 #include <set>
 #include <sstream>
 #include <string>
@@ -34,6 +35,7 @@
 #include "state/editor_state.h"
 #include "state/font.h"
 #include "support/chroma_fixture.h"
+#include "support/case_name.h"
 #include "support/cross_hair.h"
 #include "support/program_fixture.h"
 #include "support/scan_codes.h"
@@ -275,37 +277,44 @@ TEST_F(TextModeTest, TheDirectionsMoveTheCursorAWholeCellEachPartRefusedOnItsOwn
     }
 }
 
-TEST_F(TextModeTest, AGlyphIsDrawnAtTheCursorAtEveryWidthAndTheCursorMovesOneCell) {
-    struct Case {
-        std::uint8_t width;
-        char character;
-        Glyph glyph;
-        Point corner;
-        int across, down;
-        Point after;
-    };
-    const Case cases[] = {
-        {WIDTH_SMALL, 'A', GLYPH_A, {8, 16}, 1, 1, {16, 16}},
-        {WIDTH_MEDIUM, 'g', GLYPH_g, {32, 16}, 2, 1, {48, 16}},
-        {WIDTH_LARGE, '0', GLYPH_0, {32, 32}, 2, 2, {48, 32}},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.character);
-        clear_picture();
-        enter(c.width, c.corner, 2);
-        draw_character(ctx(), static_cast<std::uint8_t>(c.character));
-        EXPECT_EQ(cursor(), c.after);
-        EXPECT_EQ(pen(PEN_LIVE).marker, MARKER_CROSS);
-        EXPECT_EQ(pen(PEN_NEWEST).marker, MARKER_NONE);
-        EXPECT_EQ(pen(PEN_PREVIOUS).marker, MARKER_NONE);
-        EXPECT_EQ(state().single_point, FLAG_OFF);
-        EXPECT_EQ(set_points(), joined({glyph_points(c.glyph, c.corner, c.across, c.down), cross_hair_points(c.after)}))
-            << "the glyph and the cursor are apart";
-        const Points glyph = glyph_points(c.glyph, c.corner, c.across, c.down);
-        EXPECT_EQ(drawn_points(), glyph);
-        for (Point p : glyph) EXPECT_EQ(code_at(p), 2) << p.x << "," << p.y;
-    }
+// A character typed at a width: its glyph, the cell's corner, how many
+// points across and down each of its bits takes, and the cursor after it.
+struct TypedAtAWidth {
+    const char* name;
+    std::uint8_t width;
+    char character;
+    Glyph glyph;
+    Point corner;
+    int across, down;
+    Point after;
+};
+
+void PrintTo(const TypedAtAWidth& c, std::ostream* out) { *out << c.name; }
+
+class AGlyph : public TextModeTest, public ::testing::WithParamInterface<TypedAtAWidth> {};
+
+TEST_P(AGlyph, IsDrawnAtTheCursorAndTheCursorMovesOneCell) {
+    const TypedAtAWidth& c = GetParam();
+    clear_picture();
+    enter(c.width, c.corner, 2);
+    draw_character(ctx(), static_cast<std::uint8_t>(c.character));
+    EXPECT_EQ(cursor(), c.after);
+    EXPECT_EQ(pen(PEN_LIVE).marker, MARKER_CROSS);
+    EXPECT_EQ(pen(PEN_NEWEST).marker, MARKER_NONE);
+    EXPECT_EQ(pen(PEN_PREVIOUS).marker, MARKER_NONE);
+    EXPECT_EQ(state().single_point, FLAG_OFF);
+    EXPECT_EQ(set_points(), joined({glyph_points(c.glyph, c.corner, c.across, c.down), cross_hair_points(c.after)}))
+        << "the glyph and the cursor are apart";
+    const Points glyph = glyph_points(c.glyph, c.corner, c.across, c.down);
+    EXPECT_EQ(drawn_points(), glyph);
+    for (Point p : glyph) EXPECT_EQ(code_at(p), 2) << p.x << "," << p.y;
 }
+
+INSTANTIATE_TEST_SUITE_P(EveryWidth, AGlyph,
+                         ::testing::Values(TypedAtAWidth{"A at width small", WIDTH_SMALL, 'A', GLYPH_A, {8, 16}, 1, 1, {16, 16}},
+                                           TypedAtAWidth{"g at width medium", WIDTH_MEDIUM, 'g', GLYPH_g, {32, 16}, 2, 1, {48, 16}},
+                                           TypedAtAWidth{"0 at width large", WIDTH_LARGE, '0', GLYPH_0, {32, 32}, 2, 2, {48, 32}}),
+                         testing_support::NAMED_CASE);
 
 TEST_F(TextModeTest, TypingInTheLastColumnWrapsTheCursorToTheLeftEdgeOfTheSameRow) {
     struct Case {
