@@ -2,8 +2,8 @@
 // program runs headless on the virtual clock from the menu, "+" brings up the
 // edit screen, and the keys move the cross-hair from the middle at five
 // points a tap and confirm points with the Space bar. The checks read the
-// picture the run leaves: the figures, and the cross-hairs and outlines
-// inverted over them.
+// picture the run leaves (the figures, and the cross-hairs and outlines
+// inverted over them) and the block files written through the menu.
 
 #include <gtest/gtest.h>
 
