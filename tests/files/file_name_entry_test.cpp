@@ -77,6 +77,13 @@ protected:
 
     // Each stroke 10 ms after the one before, from `ms` on.
     void type_at(std::int64_t ms, const std::vector<Stroke>& strokes) { type_later(strokes, ms); }
+    // N for a new name, then `text` and Enter.
+    void type_new_name(const std::string& text) {
+        type_at(10, {key(scan::N)});
+        auto strokes = strokes_of(text);
+        strokes.push_back(key(scan::ENTER));
+        type_at(30, strokes);
+    }
     void look_at(std::int64_t ms, std::function<void()> look) {
         at_ms(ms, [look](machine::Machine&) { look(); });
     }
@@ -104,10 +111,7 @@ TEST_F(FileNameEntry, FirstOffersANonameOnDriveAAndYUsesIt) {
 TEST_F(FileNameEntry, ATypedNameGivesItsDriveAndNameAndItsExtensionIsNotUsed) {
     std::string prompt;
     look_at(15, [&] { prompt = text_at({18, 5}, 22) + "|" + text_at({19, 3}, 26); });
-    type_at(10, {key(scan::N)});
-    auto typed = strokes_of("b:pic.xyz");
-    typed.push_back(key(scan::ENTER));
-    type_at(30, typed);
+    type_new_name("b:pic.xyz");
     enter_file_name(ctx());
     EXPECT_EQ(prompt, "Enter New File Name : |-or- RETURN for Directory!");
     EXPECT_EQ(state().file_control_block[0], 2);
@@ -117,10 +121,7 @@ TEST_F(FileNameEntry, ATypedNameGivesItsDriveAndNameAndItsExtensionIsNotUsed) {
 
 // A DOS name may hold a '$'; the current name shows it, and what follows it.
 TEST_F(FileNameEntry, ANameWithADollarSignIsShownWhole) {
-    type_at(10, {key(scan::N)});
-    auto typed = strokes_of("a$b");
-    typed.push_back(key(scan::ENTER));
-    type_at(30, typed);
+    type_new_name("a$b");
     enter_file_name(ctx());
     EXPECT_EQ(block_name(), "A$B     ");
     std::string question;
@@ -160,15 +161,9 @@ TEST_F(FileNameEntry, NamesWithWildcardsOrAMissingDriveAreRefusedAndThePreviousN
 }
 
 TEST_F(FileNameEntry, ANameWithoutADriveLetterKeepsTheDriveOfTheNameBefore) {
-    type_at(10, {key(scan::N)});
-    auto first = strokes_of("b:one");
-    first.push_back(key(scan::ENTER));
-    type_at(30, first);
+    type_new_name("b:one");
     enter_file_name(ctx());
-    type_at(10, {key(scan::N)});
-    auto second = strokes_of("two");
-    second.push_back(key(scan::ENTER));
-    type_at(30, second);
+    type_new_name("two");
     enter_file_name(ctx());
     EXPECT_EQ(state().file_control_block[0], 2);
     EXPECT_EQ(block_name(), "TWO     ");
@@ -191,10 +186,7 @@ TEST_F(FileNameEntry, TheNameShownIsWhatDosTookForTheNameWithoutTheBlanksAroundI
     };
     for (const auto& [typed, shown, block] : cases) {
         SCOPED_TRACE(typed);
-        type_at(10, {key(scan::N)});
-        auto strokes = strokes_of(typed);
-        strokes.push_back(key(scan::ENTER));
-        type_at(30, strokes);
+        type_new_name(typed);
         enter_file_name(ctx());
         EXPECT_EQ(shown_name(), shown);
         EXPECT_EQ(block_name(), block);
@@ -209,10 +201,7 @@ TEST_F(FileNameEntry, ALineThatNamesNoFileListsTheDirectoryAsEnterAloneDoes) {
     for (const char* typed : {"..", "a:", " ", ".bsv"}) {
         SCOPED_TRACE(typed);
         std::string prompt;
-        type_at(10, {key(scan::N)});
-        auto strokes = strokes_of(typed);
-        strokes.push_back(key(scan::ENTER));
-        type_at(30, strokes);
+        type_new_name(typed);
         look_at(150, [&] { prompt = text_at({18, 5}, 35); });
         type_at(200, {key(scan::ESC)});
         type_at(250, {key(scan::Y)});
