@@ -18,8 +18,8 @@
 #include "state/edit_modes.h"
 #include "state/editor_state.h"
 #include "frontend/programs.h"
-#include "support/chroma_fixture.h"
 #include "support/cross_hair.h"
+#include "support/edit_screen_fixture.h"
 #include "support/pad_pen.h"
 #include "support/scan_codes.h"
 
@@ -28,10 +28,6 @@ namespace {
 using namespace chroma;
 
 namespace scan = testing_support::scan;
-
-// The edit screen is up from EDIT_SCREEN_MS on: the banner's pause is over
-// and "+" has been typed in the menu.
-constexpr std::int64_t EDIT_SCREEN_MS = 3500;
 
 struct Point {
     int x, y;
@@ -44,41 +40,12 @@ std::vector<Point> cross_hair_points(Point at) {
     return points;
 }
 
-class EditScreen : public ::testing::Test {
+class EditScreen : public testing_support::EditScreenTest {
 protected:
-    explicit EditScreen(const DeviceConfig& device = {}) : f(640, device) {
-        f.press_at(EDIT_SCREEN_MS - 100, scan::LEFT_SHIFT);
-        f.tap_at(EDIT_SCREEN_MS - 100, scan::EQUALS);
-        f.release_at(EDIT_SCREEN_MS - 100, scan::LEFT_SHIFT);
-    }
+    explicit EditScreen(const DeviceConfig& device = {}) : EditScreenTest(device) {}
 
-    // Runs the program until nothing has happened for a while.
-    void run() { f.run("CHROMA", ""); }
-
-    EditorState& state() { return f.context_of(f.running_chroma()).state; }
     PenRecord& pen(PenSlot slot) { return state().pens[slot]; }
     Point cursor() { return {pen(PEN_LIVE).x, pen(PEN_LIVE).y}; }
-
-    // `ms` counts from the moment the edit screen is up.
-    void tap(std::int64_t ms, std::uint8_t make) { f.tap_at(EDIT_SCREEN_MS + ms, make); }
-    void shifted_tap(std::int64_t ms, std::uint8_t make) {
-        f.press_at(EDIT_SCREEN_MS + ms, scan::LEFT_SHIFT);
-        f.tap_at(EDIT_SCREEN_MS + ms, make);
-        f.release_at(EDIT_SCREEN_MS + ms, scan::LEFT_SHIFT);
-    }
-    void press(std::int64_t ms, std::uint8_t make) { f.press_at(EDIT_SCREEN_MS + ms, make); }
-    // A press of the Space bar long enough for a pass to see it held.
-    void confirm(std::int64_t ms) {
-        press(ms, scan::SPACE);
-        release(ms + 60, scan::SPACE);
-    }
-    void release(std::int64_t ms, std::uint8_t make) { f.release_at(EDIT_SCREEN_MS + ms, make); }
-    void at(std::int64_t ms, std::function<void()> check) {
-        f.host().after_ms(EDIT_SCREEN_MS + ms, [check](machine::Machine&) { check(); });
-    }
-    void on_machine(std::int64_t ms, std::function<void(machine::Machine&)> action) {
-        f.host().after_ms(EDIT_SCREEN_MS + ms, std::move(action));
-    }
 
     std::span<std::uint8_t> picture() { return f.machine().memory().frame_buffer(); }
     std::span<std::uint8_t> undo_copy() {
@@ -121,8 +88,6 @@ protected:
         EXPECT_EQ(seen, codes);
     }
     std::uint64_t bells() { return f.machine().bells(); }
-
-    startup_tests::ChromaFixture f;
 };
 
 TEST_F(EditScreen, StartsInDotModeWithTheCrossHairInTheMiddleOfTheClearedPicture) {

@@ -27,8 +27,8 @@
 #include "raster/cursor_drawing.h"
 #include "raster/pen_record.h"
 #include "state/edit_modes.h"
-#include "support/chroma_fixture.h"
 #include "support/cross_hair.h"
+#include "support/edit_screen_fixture.h"
 #include "support/program_fixture.h"
 #include "support/scan_codes.h"
 
@@ -617,29 +617,8 @@ TEST_F(PaintTest, AfterAnAbandonedWalkTheCursorIsKeptInsideTheBoundsOfTheRestore
 
 // --- the whole program ---
 
-// The edit screen is up from EDIT_SCREEN_MS on: the banner's pause is over and
-// "+" has been typed in the menu. The cursor starts at (160, 100) with colour 1.
-constexpr std::int64_t EDIT_SCREEN_MS = 3500;
-
-class PaintModes : public ::testing::Test {
+class PaintModes : public testing_support::EditScreenTest {
 protected:
-    PaintModes() {
-        f.press_at(EDIT_SCREEN_MS - 100, scan::LEFT_SHIFT);
-        f.tap_at(EDIT_SCREEN_MS - 100, scan::EQUALS);
-        f.release_at(EDIT_SCREEN_MS - 100, scan::LEFT_SHIFT);
-    }
-
-    void run() { f.run("CHROMA", ""); }
-    EditorState& state() { return f.context_of(f.running_chroma()).state; }
-    void tap(std::int64_t ms, std::uint8_t make) { f.tap_at(EDIT_SCREEN_MS + ms, make); }
-    // Space held long enough for a pass to see it, then let go.
-    void confirm(std::int64_t ms) {
-        f.press_at(EDIT_SCREEN_MS + ms, scan::SPACE);
-        f.release_at(EDIT_SCREEN_MS + ms + 60, scan::SPACE);
-    }
-    void at(std::int64_t ms, std::function<void()> check) {
-        f.host().after_ms(EDIT_SCREEN_MS + ms, [check](machine::Machine&) { check(); });
-    }
     int code_at(Point p) {
         const auto screen = f.machine().memory().frame_buffer();
         return (screen[(p.y % 2) * 0x2000 + (p.y / 2) * 80 + p.x / 4] >> (6 - 2 * (p.x % 4))) & 3;
@@ -654,8 +633,6 @@ protected:
         EXPECT_EQ(wrong, 0);
     }
     std::uint64_t bells() { return f.machine().bells(); }
-
-    startup_tests::ChromaFixture f;
 };
 
 TEST_F(PaintModes, PaintFillsTheEmptyPictureFromTheCursorAndBackspaceTakesItBack) {

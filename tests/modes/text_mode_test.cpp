@@ -34,9 +34,9 @@
 #include "state/edit_modes.h"
 #include "state/editor_state.h"
 #include "state/font.h"
-#include "support/chroma_fixture.h"
 #include "support/case_name.h"
 #include "support/cross_hair.h"
+#include "support/edit_screen_fixture.h"
 #include "support/program_fixture.h"
 #include "support/scan_codes.h"
 
@@ -481,38 +481,12 @@ TEST_F(TextModeTest, GlyphRowsBeyondTheFontsBytesAreEmpty) {
 
 namespace scan = testing_support::scan;
 
-// The edit screen is up from EDIT_SCREEN_MS on: the banner's pause is over
-// and "+" has been typed in the menu.
-constexpr std::int64_t EDIT_SCREEN_MS = 3500;
-
-class TypedText : public ::testing::Test {
+class TypedText : public testing_support::EditScreenTest {
 protected:
-    explicit TypedText(const DeviceConfig& device = {}) : f(640, device) {
-        f.press_at(EDIT_SCREEN_MS - 100, scan::LEFT_SHIFT);
-        f.tap_at(EDIT_SCREEN_MS - 100, scan::EQUALS);
-        f.release_at(EDIT_SCREEN_MS - 100, scan::LEFT_SHIFT);
-    }
+    explicit TypedText(const DeviceConfig& device = {}) : EditScreenTest(device) {}
 
-    void run() { f.run("CHROMA", ""); }
-    Context ctx() { return f.context_of(f.running_chroma()); }
-    EditorState& state() { return ctx().state; }
     Point cursor() { return {state().pens[PEN_LIVE].x, state().pens[PEN_LIVE].y}; }
-
-    // `ms` counts from the moment the edit screen is up.
-    void tap(std::int64_t ms, std::uint8_t make) { f.tap_at(EDIT_SCREEN_MS + ms, make); }
-    void shifted_tap(std::int64_t ms, std::uint8_t make) {
-        f.press_at(EDIT_SCREEN_MS + ms, scan::LEFT_SHIFT);
-        f.tap_at(EDIT_SCREEN_MS + ms, make);
-        f.release_at(EDIT_SCREEN_MS + ms, scan::LEFT_SHIFT);
-    }
-    void press(std::int64_t ms, std::uint8_t make) { f.press_at(EDIT_SCREEN_MS + ms, make); }
-    void release(std::int64_t ms, std::uint8_t make) { f.release_at(EDIT_SCREEN_MS + ms, make); }
-    void at(std::int64_t ms, std::function<void()> check) {
-        f.host().after_ms(EDIT_SCREEN_MS + ms, [check](machine::Machine&) { check(); });
-    }
     std::map<Point, int> picture() { return codes_of(f.machine().memory().frame_buffer()); }
-
-    startup_tests::ChromaFixture f;
 };
 
 TEST_F(TypedText, TheProgramStartsWithTheBuiltInFontAndTypedLettersGoIntoThePicture) {
@@ -591,9 +565,9 @@ protected:
 TEST_F(TypedTextWithJoystick, TheStickMovesTheCursorPointByPointAtTheSpeed) {
     tap(0, scan::T);
     std::vector<int> xs;
-    f.host().after_ms(EDIT_SCREEN_MS + 100, [](machine::Machine& m) { set_stick(m, frontend::STICK_MAX); });
+    on_machine(100, [](machine::Machine& m) { set_stick(m, frontend::STICK_MAX); });
     for (int ms = 125; ms <= 325; ms += 50) at(ms, [&] { xs.push_back(cursor().x); });
-    f.host().after_ms(EDIT_SCREEN_MS + 330, [](machine::Machine& m) { set_stick(m, frontend::STICK_CENTRE); });
+    on_machine(330, [](machine::Machine& m) { set_stick(m, frontend::STICK_CENTRE); });
     run();
     ASSERT_EQ(xs.size(), 5u);
     // A pass with the game port read takes a little longer than the keyboard's.

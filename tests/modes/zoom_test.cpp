@@ -17,7 +17,7 @@
 #include "state/edit_modes.h"
 #include "state/editor_state.h"
 #include "frontend/programs.h"
-#include "support/chroma_fixture.h"
+#include "support/edit_screen_fixture.h"
 #include "support/pad_pen.h"
 #include "support/scan_codes.h"
 
@@ -27,7 +27,6 @@ using namespace chroma;
 
 namespace scan = testing_support::scan;
 
-constexpr std::int64_t EDIT_SCREEN_MS = 3500;
 // Z at 0 and the point confirmed at 100..160: the grid is up by then.
 constexpr std::int64_t GRID_UP_MS = 400;
 
@@ -40,32 +39,13 @@ struct Point {
 constexpr Point MIDDLE_CORNER{147, 90};
 
 
-class Zoom : public ::testing::Test {
+class Zoom : public testing_support::EditScreenTest {
 protected:
-    explicit Zoom(const DeviceConfig& device = {}) : f(640, device) {
-        f.press_at(EDIT_SCREEN_MS - 100, scan::LEFT_SHIFT);
-        f.tap_at(EDIT_SCREEN_MS - 100, scan::EQUALS);
-        f.release_at(EDIT_SCREEN_MS - 100, scan::LEFT_SHIFT);
-    }
+    explicit Zoom(const DeviceConfig& device = {}) : EditScreenTest(device) {}
 
-    void run() { f.run("CHROMA", ""); }
-    EditorState& state() { return f.context_of(f.running_chroma()).state; }
-
-    void tap(std::int64_t ms, std::uint8_t make) { f.tap_at(EDIT_SCREEN_MS + ms, make); }
-    void shifted_tap(std::int64_t ms, std::uint8_t make) {
-        f.press_at(EDIT_SCREEN_MS + ms, scan::LEFT_SHIFT);
-        f.tap_at(EDIT_SCREEN_MS + ms, make);
-        f.release_at(EDIT_SCREEN_MS + ms, scan::LEFT_SHIFT);
-    }
     void hold(std::int64_t from, std::int64_t to, std::uint8_t make) {
-        f.press_at(EDIT_SCREEN_MS + from, make);
-        f.release_at(EDIT_SCREEN_MS + to, make);
-    }
-    void at(std::int64_t ms, std::function<void()> check) {
-        f.host().after_ms(EDIT_SCREEN_MS + ms, [check](machine::Machine&) { check(); });
-    }
-    void on_machine(std::int64_t ms, std::function<void(machine::Machine&)> action) {
-        f.host().after_ms(EDIT_SCREEN_MS + ms, std::move(action));
+        press(from, make);
+        release(to, make);
     }
     // Z, then the Apply point where the outline stands.
     void zoom() {
@@ -106,8 +86,6 @@ protected:
                 << "cell " << column << ", " << row;
     }
     int bells() { return static_cast<int>(f.machine().bells()); }
-
-    startup_tests::ChromaFixture f;
 };
 
 TEST_F(Zoom, TheBlockUnderTheOutlineIsShownCellByCellOnTheTextScreenWithBlinkingOff) {
