@@ -5,6 +5,7 @@
 
 #include "control/continuation.h"
 #include "control/memory_layout.h"
+#include "control/program_memory.h"
 #include "control/way_of_running.h"
 #include "dos_programs/dos_programs.h"
 #include "frontend/game_port_calibration.h"
@@ -86,16 +87,28 @@ RunOutcome Session::run() {
 }
 
 bool Session::at_prompt() {
+    if (editing_copy()) return false;
     machine::Dos& dos = pc_->dos();
+    for (const machine::ArenaBlock& block : dos.arena())
+        if (block.segment == dos.current_psp()) return block.program != PROGRAM_NAME;
+    return false;
+}
+
+std::optional<std::uint16_t> Session::editing_copy() {
     const machine::FarAddr keyboard = machine().vector(9);
-    std::string running;
-    for (const machine::ArenaBlock& block : dos.arena()) {
+    for (const machine::ArenaBlock& block : pc_->dos().arena()) {
         const machine::FarAddr editor_handler{static_cast<std::uint16_t>(block.segment + chroma::layout::CODE_PARAGRAPH),
                                               chroma::layout::EDITOR_KEYBOARD_ISR_ENTRY};
-        if (block.program == PROGRAM_NAME && keyboard == editor_handler) return false;
-        if (block.segment == dos.current_psp()) running = block.program;
+        if (block.program == PROGRAM_NAME && keyboard == editor_handler) return block.segment;
     }
-    return !running.empty() && running != PROGRAM_NAME;
+    return std::nullopt;
+}
+
+std::optional<std::uint8_t> Session::edit_screen_mode() {
+    std::optional<std::uint16_t> psp = editing_copy();
+    if (!psp || !(machine().cga().mode() & machine::cga_mode::GRAPHICS)) return std::nullopt;
+    platform::Pc pc(machine());
+    return chroma::context_at(pc, static_cast<std::uint16_t>(*psp + chroma::layout::DATA_PARAGRAPH)).state.current_mode;
 }
 
 void Session::apply(const ScriptEvent& event) {

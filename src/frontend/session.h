@@ -48,6 +48,11 @@ public:
     // keyboard interrupt for its editor.
     bool at_prompt();
 
+    // The edit mode (state/edit_modes.h) of the CHROMA whose editor has the
+    // keyboard, while it shows the edit screen; none at the menu, at the
+    // prompt, or with no editor.
+    std::optional<std::uint8_t> edit_screen_mode();
+
     // An input event of a script, applied now.
     void apply(const ScriptEvent& event);
     // A snapshot of a script, or one of the command line's at the end of the run.
@@ -59,6 +64,9 @@ public:
     void write_bell_trace();
 
 private:
+    // The program segment prefix of the CHROMA whose editor has the keyboard; none when none has.
+    std::optional<std::uint16_t> editing_copy();
+
     const Options& options_;
     BellTrace bells_;
     std::unique_ptr<machine::VirtualPc> pc_;
