@@ -137,7 +137,16 @@ void Machine::advance_devices(Ticks now) {
     }
 }
 
-Ticks Machine::next_device_event() const { return std::min(next_timer_tick_, keyboard_.next_event()); }
+Ticks Machine::next_device_event() const { return std::min(next_timer_tick_, next_event_but_the_timer()); }
+
+Ticks Machine::next_event_but_the_timer() const { return keyboard_.next_event(); }
+
+std::uint32_t Machine::take_ticks_before(Ticks now) {
+    if (now < next_timer_tick_ + TICKS_PER_TIMER_INTERRUPT) return 0;
+    const Ticks taken = (now - next_timer_tick_) / TICKS_PER_TIMER_INTERRUPT;
+    next_timer_tick_ += taken * TICKS_PER_TIMER_INTERRUPT;
+    return static_cast<std::uint32_t>(taken);
+}
 
 void Machine::service() {
     host_.poll(*this);

@@ -115,7 +115,13 @@ public:
     void ring_bell(BellSource source);
     std::uint64_t bells() const { return bells_; }
 
-    // Counts of taken interrupts, for waits that end at the next one.
+    // --- the devices' time ---
+    // The timer's next tick, and the next event of the other devices (a held key's repeat).
+    Ticks next_timer_tick() const { return next_timer_tick_; }
+    Ticks next_event_but_the_timer() const;
+    // The ticks that fell due before `now`, all but the last, taken out of the
+    // timer's reckoning without their interrupts: how many. The last stays due.
+    std::uint32_t take_ticks_before(Ticks now);
 
 private:
     void dispatch(std::uint8_t n);

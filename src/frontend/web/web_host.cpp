@@ -84,7 +84,7 @@ void WebHost::poll(machine::Machine& machine) {
     }
 }
 
-void WebHost::idle(machine::Machine& machine, machine::Ticks deadline, const machine::Wait&) {
+void WebHost::idle(machine::Machine& machine, machine::Ticks deadline, const machine::Wait& wait) {
     machine::Ticks t = now();
     // Snapshots are taken here, where the machine has settled, as in a headless run.
     if (session_ && player_.take_due_snapshot(*session_, t)) return;
@@ -92,6 +92,11 @@ void WebHost::idle(machine::Machine& machine, machine::Ticks deadline, const mac
 
     refresh(machine, t);
     next_refresh_check_ = t + PictureRefresh::FRAME_INTERVAL;
+    // A program waiting for a key while nothing has hooked the timer (the
+    // prompt, SHOW) need not be woken for each tick: the ticks that pass are
+    // counted when it wakes for the next event that does something.
+    const bool ticks_only_count = wait.for_key() && session_ && session_->pc().bios().timer_only_counts();
+    if (ticks_only_count) deadline = std::max(t, machine.next_event_but_the_timer());
     machine::Ticks wake = std::min({deadline, player_.time_of_next(), next_refresh(t, deadline), notes_.next_change()});
     // With interrupts off the foreground cannot be interrupted, and nothing
     // the person does reaches the PC before they are on again: the program
@@ -104,6 +109,7 @@ void WebHost::idle(machine::Machine& machine, machine::Ticks deadline, const mac
         double ms = std::ceil(static_cast<double>(machine::microseconds_from_ticks(std::min(wake - t, longest))) / 1000.0);
         yield(ms, taking_input);
     }
+    if (ticks_only_count) session_->pc().bios().count_ticks_passed(now());
     if (!taking_input) return;
     handle_page_events(machine);
     next_event_check_ = now() + EVENT_CHECK_INTERVAL;

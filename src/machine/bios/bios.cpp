@@ -40,6 +40,12 @@ void Bios::install_timer() {
 // INT 8: count the tick in the data area, wrap at midnight, give the user tick
 // handler its turn (INT 1Ch), then end the interrupt at the controller.
 void Bios::on_timer_interrupt() {
+    count_tick();
+    machine_.interrupt(0x1C);
+    machine_.out(port::PIC_COMMAND, 0x20);
+}
+
+void Bios::count_tick() {
     Memory& mem = machine_.memory();
     std::uint32_t count = mem.read16(bios_data::linear(bios_data::TIMER_COUNT)) |
                           (std::uint32_t{mem.read16(bios_data::linear(bios_data::TIMER_COUNT + 2))} << 16);
@@ -49,9 +55,14 @@ void Bios::on_timer_interrupt() {
     }
     mem.write16(bios_data::linear(bios_data::TIMER_COUNT), static_cast<std::uint16_t>(count));
     mem.write16(bios_data::linear(bios_data::TIMER_COUNT + 2), static_cast<std::uint16_t>(count >> 16));
+}
 
-    machine_.interrupt(0x1C);
-    machine_.out(port::PIC_COMMAND, 0x20);
+bool Bios::timer_only_counts() const {
+    return machine_.vector(0x08) == bios_rom::TIMER_INTERRUPT && machine_.vector(0x1C) == bios_rom::INTERRUPT_RETURN;
+}
+
+void Bios::count_ticks_passed(Ticks now) {
+    for (std::uint32_t ticks = machine_.take_ticks_before(now); ticks > 0; --ticks) count_tick();
 }
 
 }  // namespace machine

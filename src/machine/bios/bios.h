@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "machine/machine.h"
+#include "machine/types.h"
 
 namespace machine {
 
@@ -22,9 +23,18 @@ public:
     BiosKeyboard& keyboard() { return *keyboard_; }
     BiosVideo& video() { return *video_; }
 
+    // While nothing has hooked the timer (INT 8 and INT 1Ch are the BIOS's
+    // own), a tick does nothing but count. A host that lets several such
+    // ticks pass in one step, instead of waking for each, has them counted
+    // here, as INT 8 would have counted them, so that none is lost: all but
+    // the last, whose interrupt comes as usual.
+    bool timer_only_counts() const;
+    void count_ticks_passed(Ticks now);
+
 private:
     void install_timer();
     void on_timer_interrupt();
+    void count_tick();
 
     Machine& machine_;
     std::unique_ptr<BiosKeyboard> keyboard_;
