@@ -4,8 +4,8 @@
 #include <iostream>
 
 #include "control/continuation.h"
-#include "control/memory_layout.h"
 #include "control/way_of_running.h"
+#include "frontend/editor_record.h"
 #include "frontend/game_port_calibration.h"
 #include "machine/display/cga_renderer.h"
 #include "machine/display/snapshots.h"
@@ -84,16 +84,11 @@ RunOutcome Session::run() {
 }
 
 bool Session::at_prompt() {
+    if (copy_in_control(*pc_)) return false;
     machine::Dos& dos = pc_->dos();
-    const machine::FarAddr keyboard = machine().vector(9);
-    std::string running;
-    for (const machine::ArenaBlock& block : dos.arena()) {
-        const machine::FarAddr editor_handler{static_cast<std::uint16_t>(block.segment + chroma::layout::CODE_PARAGRAPH),
-                                              chroma::layout::EDITOR_KEYBOARD_ISR_ENTRY};
-        if (block.program == PROGRAM_NAME && keyboard == editor_handler) return false;
-        if (block.segment == dos.current_psp()) running = block.program;
-    }
-    return !running.empty() && running != PROGRAM_NAME;
+    for (const machine::ArenaBlock& block : dos.arena())
+        if (block.segment == dos.current_psp()) return block.program != PROGRAM_NAME;
+    return false;
 }
 
 void Session::apply(const ScriptEvent& event) {
