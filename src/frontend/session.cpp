@@ -22,7 +22,7 @@ std::optional<Script> script_for(const Options& options) {
     }
 }
 
-int run_to_end(Session& session) {
+int run_to_end(Session& session, const std::function<void()>& also_written) {
     RunOutcome outcome = session.run();
     if (outcome.kind == RunOutcome::Kind::reset)
         std::cerr << "chromatoscribe: the virtual PC was reset (" << outcome.detail << "); the run ends\n";
@@ -31,6 +31,7 @@ int run_to_end(Session& session) {
     try {
         session.write_final_snapshots();
         session.write_bell_trace();
+        if (also_written) also_written();
     } catch (const std::exception& e) {
         std::cerr << "chromatoscribe: " << e.what() << '\n';
         return outcome.status() != 0 ? outcome.status() : 1;

@@ -3,6 +3,7 @@
 // command line's drives and memory, installs the programs, runs CHROMA with the
 // command tail, applies script events and takes snapshots.
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -67,9 +68,10 @@ private:
 // reported on standard error and gives nothing: the run must not start.
 std::optional<Script> script_for(const Options& options);
 
-// Runs the session to its end, writes the command line's snapshots and reports
-// what went wrong, if anything; returns the process's exit status.
-int run_to_end(Session& session);
+// Runs the session to its end, writes the command line's snapshots (and
+// whatever else `also_written` writes at the end) and reports what went
+// wrong, if anything; returns the process's exit status.
+int run_to_end(Session& session, const std::function<void()>& also_written = {});
 
 // The virtual PC's DOS set up as the command line asks.
 machine::DosConfig dos_config_for(const Options& options);
