@@ -121,9 +121,10 @@ web:
 	@$(WEB_ENV) emcmake cmake -S . -B $(WEB_DIR) -DCMAKE_BUILD_TYPE=Release >/dev/null
 	@$(WEB_ENV) cmake --build $(WEB_DIR) -j $(JOBS)
 
+# The page as it must be served: each file compressed as the build wrote it,
+# the WebAssembly as application/wasm (tools/web-serve).
 web-serve: web
-	@echo "Open http://127.0.0.1:8080/ (Ctrl+C stops the server)"
-	@cd $(WEB_DIR) && python3 -m http.server 8080 --bind 127.0.0.1
+	@./tools/web-serve $(WEB_DIR) 8080
 
 # The page in headless Chromium against the headless runner, pixel for pixel,
 # from a web build of its own beside the native build's.

@@ -4,8 +4,8 @@
 #include <string>
 #include <utility>
 
+#include "dos_programs/dos_programs.h"
 #include "machine/bios/bios_data.h"
-#include "machine/programs/dos_programs.h"
 #include "state/edit_modes.h"
 
 namespace monkey {
@@ -76,7 +76,7 @@ Screen observe(machine::VirtualPc& pc, const std::vector<ChromaCopy>& copies) {
             return Screen::starting;
         for (const machine::ArenaBlock& block : pc.dos().arena())
             if (block.segment == running)
-                return block.program == machine::programs::PROMPT_NAME ? Screen::prompt : Screen::host_program;
+                return block.program == dos_programs::PROMPT_NAME ? Screen::prompt : Screen::host_program;
         return Screen::starting;
     }
     const chroma::EditorState& s = state_of(pc, *active);

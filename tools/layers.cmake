@@ -6,7 +6,7 @@
 # layer_library(NAME) makes the library of src/NAME; layer_include_tree(TARGET)
 # gives a target the include tree of its layer.
 
-set(NON_PROGRAM_LAYERS machine platform frontend convert main.cpp)
+set(NON_PROGRAM_LAYERS machine platform dos_programs frontend convert main.cpp)
 
 function(read_layer_table readme)
   file(STRINGS ${readme} rows REGEX "^\\| `[a-z_.]+` \\|")

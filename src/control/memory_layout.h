@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "platform/dos.h"
+
 namespace chroma::layout {
 
 inline constexpr std::uint16_t CODE_PARAGRAPH = 0x010;
@@ -29,9 +31,9 @@ inline constexpr std::uint16_t LOAD_PARAGRAPHS = STACK_PARAGRAPH - CODE_PARAGRAP
 
 // Offsets in the program segment prefix: the paragraph at which the memory DOS
 // gave ends, and the command tail (its length byte, then its characters).
-inline constexpr std::uint16_t PSP_MEMORY_TOP = 0x0002;
-inline constexpr std::uint16_t PSP_COMMAND_TAIL_LENGTH = 0x0080;
-inline constexpr std::uint16_t PSP_COMMAND_TAIL = 0x0081;
+inline constexpr std::uint16_t PSP_MEMORY_TOP = platform::dos::psp_field::MEMORY_TOP;
+inline constexpr std::uint16_t PSP_COMMAND_TAIL_LENGTH = platform::dos::psp_field::COMMAND_TAIL_LENGTH;
+inline constexpr std::uint16_t PSP_COMMAND_TAIL = platform::dos::psp_field::COMMAND_TAIL;
 
 // Offsets in the code area: the device block, then the word through which the
 // interrupt handlers find the data area, then the routines' entry points.

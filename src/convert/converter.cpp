@@ -251,10 +251,7 @@ void program_file_to_png(const Options& options, chroma::FileBytes bytes) {
 }  // namespace
 
 std::vector<std::uint8_t> picture_from_png(chroma::FileBytes bytes, const QuantiseChoices& choices, int largest_side) {
-    const DecodedPng png = decode_png(bytes, largest_side);
-    const ScreenGrids grids(png, choices.fit);
-    const Settings settings = choose_settings(png, grids, choices);
-    return chroma::picture_file_bytes(make_picture(png, grids, settings, choices.dither));
+    return picture_file_of(decode_png(bytes, largest_side), choices);
 }
 
 Drawn draw_program_file(const std::string& name, chroma::FileBytes bytes, const QuantiseChoices& choices) {

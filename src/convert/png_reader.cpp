@@ -79,11 +79,6 @@ bool read_rows(png_structp png, png_infop info, png_bytepp rows) {
     return true;
 }
 
-machine::Rgb over_black(const std::uint8_t* rgb, unsigned alpha) {
-    auto lay = [alpha](std::uint8_t c) { return static_cast<std::uint8_t>((c * alpha + 127) / 255); };
-    return {lay(rgb[0]), lay(rgb[1]), lay(rgb[2])};
-}
-
 void take_palette(png_structp png, png_infop info, DecodedPng& picture, std::vector<std::uint8_t>& alphas) {
     png_colorp colours = nullptr;
     int count = 0;

@@ -41,6 +41,12 @@ struct DecodedPng {
     machine::Rgb at(int x, int y) const { return pixels[static_cast<std::size_t>(y) * width + x]; }
 };
 
+// A pixel of red, green, blue and `alpha` (255 opaque) laid over black.
+inline machine::Rgb over_black(const std::uint8_t* rgb, unsigned alpha) {
+    auto lay = [alpha](std::uint8_t c) { return static_cast<std::uint8_t>((c * alpha + 127) / 255); };
+    return {lay(rgb[0]), lay(rgb[1]), lay(rgb[2])};
+}
+
 bool has_png_signature(std::span<const std::uint8_t> bytes);
 
 // Throws ConvertError with what is wrong: not a PNG, cut short, damaged,

@@ -172,4 +172,10 @@ chroma::PictureFile make_picture(const DecodedPng& png, const ScreenGrids& grids
     return picture;
 }
 
+std::vector<std::uint8_t> picture_file_of(const DecodedPng& png, const QuantiseChoices& choices) {
+    const ScreenGrids grids(png, choices.fit);
+    const Settings settings = choose_settings(png, grids, choices);
+    return chroma::picture_file_bytes(make_picture(png, grids, settings, choices.dither));
+}
+
 }  // namespace convert

@@ -42,4 +42,8 @@ Settings choose_settings(const DecodedPng& png, const ScreenGrids& grids, const 
 // The picture file of the PNG in these settings.
 chroma::PictureFile make_picture(const DecodedPng& png, const ScreenGrids& grids, const Settings& settings, bool dither);
 
+// The whole way from a decoded image to a picture file's bytes: the grids,
+// the settings, the picture. Throws ConvertError as ScreenGrids does.
+std::vector<std::uint8_t> picture_file_of(const DecodedPng& png, const QuantiseChoices& choices);
+
 }  // namespace convert

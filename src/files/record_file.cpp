@@ -16,7 +16,7 @@ namespace {
 
 constexpr ScreenText ALREADY_EXISTS = "File Already Exists! - $";
 
-constexpr std::uint8_t DOS_OK = 0x00;
+constexpr std::uint8_t DOS_OK = platform::dos::FCB_OK;
 // A sequential write answers 1 for a full disk and 2 for a transfer area too small.
 constexpr std::uint8_t WRITE_AREA_TOO_SMALL = 0x02;
 

@@ -21,24 +21,14 @@
 #include <string_view>
 
 #include "control/context.h"
+#include "platform/dos.h"
 #include "platform/pc.h"
 #include "textui/text_screen.h"
 
 namespace chroma {
 
 // The fields of a file control block that the program reads or writes itself.
-namespace fcb_field {
-inline constexpr std::uint16_t DRIVE = 0x00;  // 0 = default, 1 = A, ...
-inline constexpr std::uint16_t NAME = 0x01;   // 8 characters, blank-padded
-inline constexpr std::uint16_t EXTENSION = 0x09;
-inline constexpr std::uint16_t FILE_SIZE = 0x10;  // 32 bits, little-endian; DOS sets it on open
-inline constexpr std::uint16_t CURRENT_RECORD = 0x20;
-// The rename block: the new name and its extension after the old ones.
-inline constexpr std::uint16_t NEW_NAME = 0x11;
-inline constexpr std::uint16_t NEW_EXTENSION = 0x19;
-inline constexpr std::uint16_t NAME_LENGTH = 8;
-inline constexpr std::uint16_t EXTENSION_LENGTH = 3;
-}  // namespace fcb_field
+namespace fcb_field = platform::dos::fcb_field;
 
 using FileExtension = std::array<char, fcb_field::EXTENSION_LENGTH>;
 

@@ -17,6 +17,12 @@ namespace frontend {
 class KeyWaitWatch {
 public:
     void keystroke_taken() { announced_ = false; }
+    // The screen shows `place` now: a wait there is a wait on another screen
+    // than the one announced when the place has changed in between (a hot key
+    // opens the editor over the prompt that an End went back to).
+    void place_shown(const std::string& place) {
+        if (place != place_) announced_ = false;
+    }
 
     // The foreground found no key on the screen `place`; the place, when this
     // is a wait not announced yet.

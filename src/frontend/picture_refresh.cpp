@@ -1,6 +1,7 @@
 #include "frontend/picture_refresh.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace frontend {
 
@@ -28,12 +29,24 @@ bool PictureRefresh::update(const machine::Machine& machine, PictureOutput& outp
         next_update_ = std::min(blink, last_frame_at_ + FRAME_INTERVAL);
         return false;
     }
-    machine::Frame frame = machine::render_frame(machine.memory(), machine.cga(), current_.blink);
+    if (anything_shown_ && before_valid_ && current_ == before_state_) {
+        output.show(before_);
+        std::swap(frame_, before_);
+        std::swap(shown_, before_state_);
+        last_frame_at_ = now;
+        next_update_ = blink;
+        return true;
+    }
+    machine::render_frame(machine.memory(), machine.cga(), current_.blink, before_);
     // A turn of the blink counters changes nothing when nothing blinks and the cursor is off.
-    bool changed = !anything_shown_ || frame.pixels != frame_.pixels;
+    static_assert(sizeof(machine::Rgb) == 3, "a frame is its pixels' bytes");
+    bool changed = !anything_shown_ ||
+                   std::memcmp(before_.pixels.data(), frame_.pixels.data(), frame_.pixels.size() * sizeof(machine::Rgb)) != 0;
+    before_valid_ = changed && anything_shown_;
     if (changed) {
-        output.show(frame);
-        frame_ = std::move(frame);
+        output.show(before_);
+        std::swap(frame_, before_);
+        before_state_ = shown_;
         last_frame_at_ = now;
     }
     shown_ = current_;
@@ -51,6 +64,9 @@ void PictureRefresh::read_adapter(const machine::Machine& machine, machine::Tick
     // Where nothing blinks, the blink counters' turns change nothing to show.
     state.blinking_shows = machine::blinking_shows(machine.memory(), machine.cga());
     state.blink = state.blinking_shows ? machine::blink_phase_at(machine::microseconds_from_ticks(now)) : machine::BlinkPhase{};
+    // Without a blinking character only the cursor's phase shows: a still
+    // page with a cursor then has two frames, not four.
+    if (state.blinking_shows && !machine::characters_blink(machine.memory(), machine.cga())) state.blink.characters_visible = true;
 }
 
 bool PictureRefresh::AdapterState::operator==(const AdapterState& other) const {

@@ -59,7 +59,13 @@ private:
     bool anything_shown_ = false;
     bool banner_over_ = false;
     const char* place_ = "";
-    machine::Frame frame_;
+    machine::Frame frame_;  // as last shown
+    // The frame shown before that one, and what it was rendered from: a
+    // blinking cursor on a still page alternates between the two, which are
+    // then shown again without rendering. The next render goes into it.
+    machine::Frame before_;
+    AdapterState before_state_;
+    bool before_valid_ = false;
     machine::Ticks last_frame_at_ = 0;
     machine::Ticks next_update_ = machine::TICKS_NEVER;
 };

@@ -5,11 +5,11 @@
 
 #include "control/continuation.h"
 #include "control/way_of_running.h"
+#include "dos_programs/dos_programs.h"
 #include "frontend/editor_record.h"
 #include "frontend/game_port_calibration.h"
 #include "machine/display/cga_renderer.h"
 #include "machine/display/snapshots.h"
-#include "machine/programs/dos_programs.h"
 
 namespace frontend {
 
@@ -49,6 +49,8 @@ machine::DosConfig dos_config_for(const Options& options) {
 
 Session::Session(machine::Host& host, const Options& options, const std::vector<platform::ProgramDefinition>& programs)
     : options_(options), pc_(std::make_unique<machine::VirtualPc>(host, dos_config_for(options))) {
+    // The virtual DOS's own programs first: a program of the same name given here takes its place.
+    for (const platform::ProgramDefinition& program : dos_programs::dos_programs()) platform::install_program(pc_->dos(), program);
     for (const platform::ProgramDefinition& program : programs) platform::install_program(pc_->dos(), program);
     // Nothing is plugged into the game port until an event says so.
     machine().game_port().set_axis(0, std::nullopt);
@@ -61,7 +63,7 @@ RunOutcome Session::run() {
         // A resident copy needs something to come back to: the virtual DOS's
         // command prompt, where CHROMA is then typed with the tail.
         int code = resident_tail(options_.tail)
-                       ? pc_->dos().run(machine::programs::PROMPT_NAME, std::string(PROGRAM_NAME) + options_.tail)
+                       ? pc_->dos().run(dos_programs::PROMPT_NAME, std::string(PROGRAM_NAME) + options_.tail)
                        : pc_->dos().run(PROGRAM_NAME, options_.tail);
         return {Kind::program_ended, code, {}};
     } catch (const machine::MachineStop& stop) {
@@ -90,6 +92,12 @@ bool Session::at_prompt() {
     for (const machine::ArenaBlock& block : dos.arena())
         if (block.segment == dos.current_psp()) return block.program != PROGRAM_NAME;
     return false;
+}
+
+std::optional<std::uint8_t> Session::edit_screen_mode() {
+    const chroma::EditorState* record = record_in_control(*pc_);
+    if (!record || !(machine().cga().mode() & machine::cga_mode::GRAPHICS)) return std::nullopt;
+    return record->current_mode;
 }
 
 void Session::apply(const ScriptEvent& event) {

@@ -1,7 +1,8 @@
 #pragma once
 // One run of the virtual PC as either frontend drives it: boots the PC with the
-// command line's drives and memory, installs the programs, runs CHROMA with the
-// command tail, applies script events and takes snapshots.
+// command line's drives and memory, installs the virtual DOS's own programs and
+// the ones given, runs CHROMA with the command tail, applies script events and
+// takes snapshots.
 
 #include <functional>
 #include <memory>
@@ -47,6 +48,11 @@ public:
     // DOS runs a program other than CHROMA, and no copy of CHROMA has the
     // keyboard interrupt for its editor.
     bool at_prompt();
+
+    // The edit mode (state/edit_modes.h) of the CHROMA whose editor has the
+    // keyboard, while it shows the edit screen; none at the menu, at the
+    // prompt, or with no editor.
+    std::optional<std::uint8_t> edit_screen_mode();
 
     // An input event of a script, applied now.
     void apply(const ScriptEvent& event);

@@ -6,13 +6,14 @@
 #include <span>
 
 #include "control/context.h"
+#include "platform/bios_keyboard.h"
 
 namespace chroma {
 
 // A key that yields a character gives its code.
 inline constexpr std::uint8_t KEY_BACKSPACE = 0x08;
-inline constexpr std::uint8_t KEY_ENTER = 0x0D;
-inline constexpr std::uint8_t KEY_ESC = 0x1B;
+inline constexpr std::uint8_t KEY_ENTER = platform::bios_keyboard::KEY_ENTER;
+inline constexpr std::uint8_t KEY_ESC = platform::bios_keyboard::KEY_ESC;
 inline constexpr std::uint8_t KEY_SPACE = 0x20;
 
 // F1..F10: scan codes 0x3B..0x44 plus 0x8D.

@@ -2,8 +2,6 @@
 
 #include <utility>
 
-#include "machine/programs/dos_programs.h"
-
 namespace machine {
 
 VirtualPc::VirtualPc(Host& host, DosConfig dos_config)
@@ -12,7 +10,6 @@ VirtualPc::VirtualPc(Host& host, DosConfig dos_config)
     machine_.printer().set_output_folder(dos_.config().drives[0]);
     bios_.power_on();
     dos_.install();
-    for (ProgramImage& program : programs::dos_programs()) dos_.add_program(std::move(program));
 }
 
 }  // namespace machine

@@ -1,5 +1,6 @@
 #pragma once
-// The whole virtual PC: hardware, BIOS and DOS, booted and ready to run programs.
+// The whole virtual PC: hardware, BIOS and DOS, booted and ready to run programs;
+// whoever boots it adds the programs its DOS knows by name.
 
 #include "machine/bios/bios.h"
 #include "machine/dos/dos.h"

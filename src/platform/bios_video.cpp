@@ -74,6 +74,10 @@ void teletype(Pc& pc, std::uint8_t character) {
     });
 }
 
+std::uint8_t read_mode(Pc& pc) {
+    return call_video(pc, 0x0F, [](Registers&) {}).al();
+}
+
 std::span<const std::uint8_t, GRAPHICS_CHARACTER_COUNT * GRAPHICS_GLYPH_BYTES> graphics_character_set() {
     static_assert(std::tuple_size_v<std::remove_const_t<decltype(machine::CGA_FONT)>> >= GRAPHICS_CHARACTER_COUNT * GRAPHICS_GLYPH_BYTES);
     return std::span<const std::uint8_t, GRAPHICS_CHARACTER_COUNT * GRAPHICS_GLYPH_BYTES>(

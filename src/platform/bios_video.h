@@ -9,6 +9,7 @@
 
 namespace platform::bios_video {
 
+inline constexpr std::uint8_t MODE_TEXT_80X25_BLACK_AND_WHITE = 2;
 inline constexpr std::uint8_t MODE_TEXT_80X25 = 3;
 inline constexpr std::uint8_t MODE_320X200_FOUR_COLOURS = 4;
 inline constexpr std::uint8_t MODE_640X200_TWO_COLOURS = 6;
@@ -26,6 +27,7 @@ void write_character(Pc& pc, std::uint8_t character, std::uint8_t attribute, std
 void set_background(Pc& pc, std::uint8_t colour);                                // AH=0B, BH=0
 void set_palette(Pc& pc, std::uint8_t palette);                                  // AH=0B, BH=1
 void teletype(Pc& pc, std::uint8_t character);                                   // AH=0E, page 0
+std::uint8_t read_mode(Pc& pc);                                                  // AH=0F: AL the mode
 // The bell: the teletype output of BEL, which sounds the speaker and moves nothing.
 inline constexpr std::uint8_t BELL = 0x07;
 inline void ring_bell(Pc& pc) { teletype(pc, BELL); }

@@ -9,6 +9,10 @@ namespace platform::cga {
 
 inline constexpr std::uint16_t FRAME_BUFFER_SEGMENT = 0xB800;
 inline constexpr std::uint16_t FRAME_BUFFER_BYTES = 0x4000;
+// The graphics modes' rows: the even ones from the frame buffer's start, the
+// odd ones in the bank at ODD_ROWS_BANK, ROW_BYTES a row.
+inline constexpr std::uint16_t ODD_ROWS_BANK = 0x2000;
+inline constexpr std::uint16_t ROW_BYTES = 80;
 inline constexpr std::uint8_t CRTC_CURSOR_LOCATION_HIGH = 0x0E;
 
 // The colour select register, port 0x3D9: bits 0-3 a colour (the background

@@ -58,6 +58,13 @@ ParsedName parse_file_name(Pc& pc, FarPtr text, FarPtr control_block, std::uint8
     return {out.al(), {out.ds, out.si}};
 }
 
+std::uint8_t select_drive(Pc& pc, std::uint8_t drive) {
+    pc.machine().cpu().set_dl(drive);
+    return call_dos(pc, 0x0E).al();
+}
+
+std::uint8_t current_drive(Pc& pc) { return call_dos(pc, 0x19).al(); }
+
 void set_transfer_address(Pc& pc, FarPtr area) {
     point_ds_dx(pc, area);
     call_dos(pc, 0x1A);
@@ -95,6 +102,17 @@ std::uint8_t write_sequential(Pc& pc, FarPtr block) { return block_service(pc, 0
 std::uint8_t create_file(Pc& pc, FarPtr block) { return block_service(pc, 0x16, block); }
 std::uint8_t rename_file(Pc& pc, FarPtr block) { return block_service(pc, 0x17, block); }
 
+std::optional<std::uint16_t> load_and_execute(Pc& pc, FarPtr program_name, FarPtr parameter_block) {
+    Registers& r = pc.machine().cpu();
+    point_ds_dx(pc, program_name);
+    r.es = parameter_block.segment;
+    r.bx = parameter_block.offset;
+    r.set_al(0x00);
+    const Registers& out = call_dos(pc, 0x4B);
+    if (!out.flag_set(machine::flag::CARRY)) return std::nullopt;
+    return out.ax;
+}
+
 void stay_resident(Pc& pc, std::uint16_t psp, std::uint16_t bytes) {
     Registers& r = pc.machine().cpu();
     r.cs = psp;
@@ -104,5 +122,11 @@ void stay_resident(Pc& pc, std::uint16_t psp, std::uint16_t bytes) {
 }
 
 void terminate(Pc& pc, std::uint16_t psp) { cpu::jump_far(pc, FarPtr{psp, 0x0000}); }
+
+void terminate_with_return_code(Pc& pc, std::uint8_t code) {
+    pc.machine().cpu().set_al(code);
+    call_dos(pc, 0x4C);
+    pc.machine().stop(machine::MachineStop::Reason::fault, "a program went on after it ended");
+}
 
 }  // namespace platform::dos

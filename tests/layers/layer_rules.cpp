@@ -11,7 +11,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const std::set<std::string> NOT_THE_PROGRAM{"machine", "platform", "frontend", "convert", "main.cpp"};
+const std::set<std::string> NOT_THE_PROGRAM{"machine", "platform", "dos_programs", "frontend", "convert", "main.cpp"};
 
 bool is_source(const fs::path& p) { return p.extension() == ".h" || p.extension() == ".cpp"; }
 

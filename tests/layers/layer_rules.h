@@ -38,7 +38,8 @@ std::vector<Finding> repeated_header_names(const std::filesystem::path& source_r
                                            const std::vector<std::string>& layers);
 
 // The layers of the table that are the program's own: all but the machine,
-// the platform, the frontends and main.cpp.
+// the platform, the virtual DOS's own programs, the frontends, the converter
+// and main.cpp.
 std::vector<std::string> program_layers(const LayerTable& table);
 
 }  // namespace layers_test

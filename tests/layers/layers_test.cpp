@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <fstream>
+#include <set>
 #include <sstream>
 
 #include "layer_rules.h"
@@ -60,6 +62,30 @@ TEST(LayerTable, EveryLayerOfTheProgramUsesOnlyLayersBelowIt) {
     EXPECT_EQ(table.order.back(), "main.cpp");
     EXPECT_TRUE(table.uses.at("state").empty()) << "the plain data includes nothing of the program";
     EXPECT_EQ(layers_test::order_faults(table), std::vector<std::string>{});
+}
+
+// The layers that stand beside the program's own order, and all they may see:
+// the file layouts only the plain data, the virtual DOS's programs the
+// platform (as the program reaches the PC) and the layouts of the picture
+// file SHOW shows; and the machine, which knows no program, nothing.
+struct LayerRow {
+    const char* layer;
+    std::set<std::string> uses;
+};
+const auto LAYER_ROWS = std::to_array<LayerRow>({
+    {"machine", {}},
+    {"formats", {"state"}},
+    {"dos_programs", {"platform", "state", "formats"}},
+    {"convert", {"machine", "state", "formats"}},
+});
+
+TEST(LayerTable, TheMachineTheFormatsTheDosProgramsAndTheConverterSeeOnlyWhatTheirRowsSay) {
+    LayerTable table = layers_test::read_layer_table(SOURCE_ROOT / "README.md");
+    for (const LayerRow& row : LAYER_ROWS) {
+        ASSERT_TRUE(table.uses.count(row.layer)) << row.layer;
+        EXPECT_EQ(table.uses.at(row.layer), row.uses) << row.layer;
+    }
+    EXPECT_TRUE(table.uses.at("frontend").count("dos_programs")) << "the frontend installs the DOS programs";
 }
 
 TEST(LayerTable, ALayerThatUsesOneAboveItOrOneNotListedIsAFault) {

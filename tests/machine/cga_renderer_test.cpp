@@ -140,6 +140,21 @@ TEST_F(CgaRenderer, VideoOffIsAllBlack) {
     for (const Rgb& p : f.pixels) ASSERT_EQ(p, BLACK);
 }
 
+// A frame at hand, full of another picture, is drawn over whole in every mode.
+TEST_F(CgaRenderer, RenderingIntoAFrameAtHandDrawsEveryPixel) {
+    for (std::uint32_t i = 0; i < 0x4000; ++i) poke(i, static_cast<std::uint8_t>(i * 7 + (i >> 8)));
+    set_cursor(5 * 80 + 5, 6, 7);
+    constexpr auto VIDEO_OFF = static_cast<std::uint8_t>(FOUR_COLOURS & ~machine::cga_mode::VIDEO_ON);
+    for (std::uint8_t mode : {TEXT_80, TEXT_40, FOUR_COLOURS, TWO_COLOURS, VIDEO_OFF}) {
+        cga.write_mode(mode);
+        cga.write_colour(0x1B);
+        Frame at_hand;
+        std::fill(at_hand.pixels.begin(), at_hand.pixels.end(), rgb(0x123456));
+        machine::render_frame(memory, cga, BlinkPhase{}, at_hand);
+        EXPECT_EQ(at_hand.pixels, render().pixels) << "mode 0x" << std::hex << int{mode};
+    }
+}
+
 TEST_F(CgaRenderer, GraphicsStartAddressShiftsThePicture) {
     cga.write_mode(TWO_COLOURS);
     cga.write_colour(0x0F);
@@ -239,12 +254,15 @@ TEST_F(CgaRenderer, BlinkingShowsWithACursorOnThePageOrABlinkingCharacterWhileBl
     EXPECT_FALSE(machine::blinking_shows(memory, cga));
     put_cell(24, 79, 'A', 0x87);
     EXPECT_TRUE(machine::blinking_shows(memory, cga));
+    EXPECT_TRUE(machine::characters_blink(memory, cga));
     cga.write_mode(TEXT_80 & ~machine::cga_mode::BLINK);
     EXPECT_FALSE(machine::blinking_shows(memory, cga)) << "with blinking off bit 7 is a bright background";
     set_cursor(1999, 6, 7);
     EXPECT_TRUE(machine::blinking_shows(memory, cga));
+    EXPECT_FALSE(machine::characters_blink(memory, cga)) << "only the cursor blinks";
     cga.write_mode(machine::cga_mode::GRAPHICS | machine::cga_mode::VIDEO_ON);
     EXPECT_FALSE(machine::blinking_shows(memory, cga));
+    EXPECT_FALSE(machine::characters_blink(memory, cga));
 }
 
 INSTANTIATE_TEST_SUITE_P(Cursor, CgaHiddenCursor,

@@ -1,5 +1,5 @@
 // PNG files of 8-bit RGB (the screenshots the headless runner and the page
-// write), read and written with Node's own zlib.
+// write; a browser's RGBA is read as its RGB), read and written with Node's own zlib.
 import zlib from 'node:zlib';
 
 const SIGNATURE = Buffer.from([0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a]);
@@ -24,17 +24,19 @@ export function readPng(bytes) {
     }
     at += 12 + length;
   }
-  if (depth !== 8 || colourType !== 2) throw new Error(`a PNG of ${depth}-bit colour type ${colourType}, not 8-bit RGB`);
+  if (depth !== 8 || (colourType !== 2 && colourType !== 6))
+    throw new Error(`a PNG of ${depth}-bit colour type ${colourType}, not 8-bit RGB or RGBA`);
+  const channels = colourType === 2 ? 3 : 4;
   const raw = zlib.inflateSync(Buffer.concat(data));
-  const stride = width * 3;
-  const rgb = Buffer.alloc(stride * height);
+  const stride = width * channels;
+  const pixels = Buffer.alloc(stride * height);
   for (let y = 0; y < height; ++y) {
     const filter = raw[y * (stride + 1)];
     const line = raw.subarray(y * (stride + 1) + 1, (y + 1) * (stride + 1));
     for (let x = 0; x < stride; ++x) {
-      const left = x >= 3 ? rgb[y * stride + x - 3] : 0;
-      const up = y > 0 ? rgb[(y - 1) * stride + x] : 0;
-      const upLeft = x >= 3 && y > 0 ? rgb[(y - 1) * stride + x - 3] : 0;
+      const left = x >= channels ? pixels[y * stride + x - channels] : 0;
+      const up = y > 0 ? pixels[(y - 1) * stride + x] : 0;
+      const upLeft = x >= channels && y > 0 ? pixels[(y - 1) * stride + x - channels] : 0;
       let value = line[x];
       if (filter === 1) value += left;
       else if (filter === 2) value += up;
@@ -43,9 +45,12 @@ export function readPng(bytes) {
         const p = left + up - upLeft, pa = Math.abs(p - left), pb = Math.abs(p - up), pc = Math.abs(p - upLeft);
         value += pa <= pb && pa <= pc ? left : pb <= pc ? up : upLeft;
       } else if (filter !== 0) throw new Error(`unknown PNG filter ${filter}`);
-      rgb[y * stride + x] = value & 0xff;
+      pixels[y * stride + x] = value & 0xff;
     }
   }
+  if (channels === 3) return {width, height, rgb: pixels};
+  const rgb = Buffer.alloc(width * height * 3);
+  for (let i = 0; i < width * height; ++i) pixels.copy(rgb, 3 * i, 4 * i, 4 * i + 3);
   return {width, height, rgb};
 }
 

@@ -2,11 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <exception>
-#include <iostream>
+#include <cstring>
 
-#include "frontend/key_places.h"
-#include "frontend/picture_geometry.h"
 #include "frontend/session.h"
 #include "frontend/web/web_page.h"
 #include "machine/display/cga_renderer.h"
@@ -24,16 +21,46 @@ constexpr std::int64_t LONGEST_WAIT_MS = 60'000;
 // would freeze otherwise.
 constexpr double LONGEST_BUSY_MS = 100;
 
+// The smallest rectangle of the frame outside which `after` is the same as
+// `before`, found in the pixels' bytes: unchanged rows cost a memcmp each,
+// and a changed row is searched for its first and last changed pixel only
+// where the rows before it left the rectangle narrower.
+web_page::FrameArea area_that_changed(const machine::Frame& before, const machine::Frame& after) {
+    constexpr int W = machine::Frame::WIDTH, H = machine::Frame::HEIGHT;
+    constexpr std::size_t ROW_BYTES = W * sizeof(machine::Rgb);
+    static_assert(sizeof(machine::Rgb) == 3, "a frame's row is its pixels' bytes");
+    auto row = [](const machine::Frame& frame, int y) {
+        return reinterpret_cast<const std::uint8_t*>(frame.pixels.data()) + static_cast<std::size_t>(y) * ROW_BYTES;
+    };
+    auto row_same = [&](int y) { return std::memcmp(row(before, y), row(after, y), ROW_BYTES) == 0; };
+    int top = 0, bottom = H;
+    while (top < H && row_same(top)) ++top;
+    if (top == H) return {};
+    while (row_same(bottom - 1)) --bottom;
+    std::size_t left = ROW_BYTES, right = 0;  // in bytes
+    for (int y = top; y < bottom; ++y) {
+        const std::uint8_t *a = row(before, y), *b = row(after, y);
+        for (std::size_t i = 0; i < left; ++i)
+            if (a[i] != b[i]) left = i;
+        for (std::size_t i = ROW_BYTES; i > right; --i)
+            if (a[i - 1] != b[i - 1]) right = i;
+    }
+    const int first = static_cast<int>(left / sizeof(machine::Rgb));
+    const int end = static_cast<int>((right + sizeof(machine::Rgb) - 1) / sizeof(machine::Rgb));
+    return {first, top, end - first, bottom - top};
+}
+
 }  // namespace
 
-WebHost::WebHost(Script script, PointingDevice device)
-    : start_ms_(web_page::now_milliseconds()), last_yield_ms_(start_ms_), player_(std::move(script)), device_(device) {
+WebHost::WebHost(Script script, const Options& options)
+    : start_ms_(web_page::now_milliseconds()), last_yield_ms_(start_ms_), player_(std::move(script)), notes_(options.hints),
+      input_(options, work_, notes_) {
     web_page::learn_key_places();
 }
 
 void WebHost::attach(Session& session) {
     session_ = &session;
-    if (device_ == PointingDevice::pad) set_pad(session.machine().game_port(), pad_counts_at(std::nullopt));
+    input_.plug_into(session.machine());
 }
 
 machine::Ticks WebHost::now() const {
@@ -44,16 +71,16 @@ machine::Ticks WebHost::now() const {
 // Called at every service point of the foreground, so the costly parts only
 // run every few milliseconds.
 void WebHost::poll(machine::Machine& machine) {
-    if (web_page::now_milliseconds() - last_yield_ms_ > LONGEST_BUSY_MS) yield(0);
+    if (web_page::now_milliseconds() - last_yield_ms_ > LONGEST_BUSY_MS) yield(0, false);
     machine::Ticks t = now();
-    if (t >= next_event_check_) {
+    if (t >= next_event_check_ && machine.interrupts_enabled()) {
         next_event_check_ = t + EVENT_CHECK_INTERVAL;
         handle_page_events(machine);
     }
-    if (session_) player_.deliver_due_input(*session_, t);
+    if (session_) player_.deliver_due_input(*session_, t, [this](const ScriptEvent& event) { work_.script_event(event); });
     if (t >= next_refresh_check_) {
         next_refresh_check_ = t + PictureRefresh::FRAME_INTERVAL;
-        refresh_.update(machine, *this, t, session_ && session_->at_prompt());
+        refresh(machine, t);
     }
 }
 
@@ -63,30 +90,70 @@ void WebHost::idle(machine::Machine& machine, machine::Ticks deadline, const mac
     if (session_ && player_.take_due_snapshot(*session_, t)) return;
     if (player_.has_due_event(t)) return;  // input: the machine's next poll takes it
 
-    refresh_.update(machine, *this, t, session_ && session_->at_prompt());
+    refresh(machine, t);
     next_refresh_check_ = t + PictureRefresh::FRAME_INTERVAL;
-    machine::Ticks wake = std::min({deadline, player_.time_of_next(), refresh_.next_update()});
+    machine::Ticks wake = std::min({deadline, player_.time_of_next(), next_refresh(t, deadline), notes_.next_change()});
+    // With interrupts off the foreground cannot be interrupted, and nothing
+    // the person does reaches the PC before they are on again: the program
+    // measures the pad's two axes one after the other, pausing in between,
+    // and a puck lifted between them would give it half of each reading.
+    const bool taking_input = machine.interrupts_enabled();
     if (wake > t) {
         // Rounded up, so the wait does not end just short of the deadline and come back for a sliver.
         machine::Ticks longest = machine::ticks_from_milliseconds(LONGEST_WAIT_MS);
         double ms = std::ceil(static_cast<double>(machine::microseconds_from_ticks(std::min(wake - t, longest))) / 1000.0);
-        yield(ms);
+        yield(ms, taking_input);
     }
+    if (!taking_input) return;
     handle_page_events(machine);
     next_event_check_ = now() + EVENT_CHECK_INTERVAL;
 }
 
-void WebHost::yield(double milliseconds) {
-    web_page::wait(milliseconds);
+// The picture, the note over it, and whether leaving the page may lose work,
+// each told to the page when it changes.
+void WebHost::refresh(machine::Machine& machine, machine::Ticks t) {
+    refresh_.update(machine, *this, t, session_ && session_->at_prompt());
+    notes_.place_shown(refresh_.place(), t);
+    if (const std::string& note = notes_.at(t); note != note_shown_) {
+        note_shown_ = note;
+        std::string text;
+        for (char c : note) text += machine::cp437_to_utf8(static_cast<std::uint8_t>(c));
+        web_page::show_note(text);
+    }
+    if (work_.may_be_lost() != told_work_may_be_lost_) {
+        told_work_may_be_lost_ = work_.may_be_lost();
+        web_page::work_may_be_lost(told_work_may_be_lost_);
+    }
+}
+
+// A turn of the blink is shown at the machine's next event when that comes
+// within a timer tick: the cursor blinks a little less evenly (by 55 ms at
+// most), and an idle prompt wakes the page 18 times a second instead of 26.
+machine::Ticks WebHost::next_refresh(machine::Ticks now, machine::Ticks deadline) const {
+    machine::Ticks refresh = refresh_.next_update();
+    if (refresh == next_blink_change(now) && deadline - now <= machine::TICKS_PER_TIMER_INTERRUPT) return std::max(refresh, deadline);
+    return refresh;
+}
+
+void WebHost::yield(double milliseconds, bool until_an_event) {
+    web_page::wait(milliseconds, until_an_event);
     last_yield_ms_ = web_page::now_milliseconds();
 }
 
-void WebHost::bell(machine::BellSource) { web_page::ring_bell(); }
+void WebHost::bell(machine::BellSource source) {
+    web_page::ring_bell();
+    if (session_) session_->bell_rang(source);
+}
 
 void WebHost::key_reached(machine::Machine&, machine::KeyNumber number, machine::KeyStage stage) {
     if (stage == machine::KeyStage::taken) key_wait_.keystroke_taken();
     keys_in_flight_.reached(number, stage);
     web_page::keys_in_flight(static_cast<int>(keys_in_flight_.count()));
+}
+
+void WebHost::file_done(machine::Machine& machine, const machine::FileDone& done) {
+    work_.file_done(machine, done);
+    if (done.kind == machine::FileDone::Kind::printed) notes_.note("Printed " + done.file.filename().string(), now());
 }
 
 void WebHost::key_wait_began(machine::Machine& machine) {
@@ -95,57 +162,43 @@ void WebHost::key_wait_began(machine::Machine& machine) {
         web_page::key_wait_began(*place);
 }
 
+// Only the area that changed goes to the page, which draws only that: a
+// blinking cursor costs its cell, a column drawn down the picture a column.
 void WebHost::show(const machine::Frame& frame) {
-    rgba_.resize(frame.pixels.size() * 4);
-    for (std::size_t i = 0; i < frame.pixels.size(); ++i) {
-        rgba_[4 * i] = frame.pixels[i].r;
-        rgba_[4 * i + 1] = frame.pixels[i].g;
-        rgba_[4 * i + 2] = frame.pixels[i].b;
-        rgba_[4 * i + 3] = 0xFF;
+    web_page::FrameArea area = anything_shown_ ? area_that_changed(shown_, frame)
+                                               : web_page::FrameArea{0, 0, machine::Frame::WIDTH, machine::Frame::HEIGHT};
+    if (area.width == 0) return;
+    rgba_.resize(static_cast<std::size_t>(area.width) * area.height * 4);
+    std::uint8_t* out = rgba_.data();
+    for (int y = area.y; y < area.y + area.height; ++y) {
+        const machine::Rgb* in = &frame.pixels[static_cast<std::size_t>(y) * machine::Frame::WIDTH + area.x];
+        for (int x = 0; x < area.width; ++x, ++in) {
+            *out++ = in->r;
+            *out++ = in->g;
+            *out++ = in->b;
+            *out++ = 0xFF;
+        }
     }
-    web_page::show_frame(rgba_.data(), machine::Frame::WIDTH, machine::Frame::HEIGHT);
+    web_page::show_frame(rgba_.data(), area);
+    const std::size_t first = static_cast<std::size_t>(area.y) * machine::Frame::WIDTH;
+    const std::size_t end = first + static_cast<std::size_t>(area.height) * machine::Frame::WIDTH;
+    std::copy(frame.pixels.begin() + first, frame.pixels.begin() + end, shown_.pixels.begin() + first);
+    anything_shown_ = true;
 }
 
-void WebHost::show_place(const char* place) { web_page::show_place(place); }
+void WebHost::show_place(const char* place) {
+    key_wait_.place_shown(place);
+    web_page::show_place(place);
+}
 
 void WebHost::handle_page_events(machine::Machine& machine) {
-    using Kind = web_page::PageEvent::Kind;
-    for (web_page::PageEvent event = web_page::take_event(); event.kind != Kind::none; event = web_page::take_event()) {
-        switch (event.kind) {
-        case Kind::key_down:
-        case Kind::key_up: {
-            machine::KeyNumber last_before = machine.keyboard().last_number();
-            deliver_key(machine, static_cast<std::uint8_t>(event.a), event.kind == Kind::key_down);
-            keys_in_flight_.sent(last_before, machine.keyboard().last_number());
-            web_page::keys_in_flight(static_cast<int>(keys_in_flight_.count()));
-            break;
-        }
-        case Kind::focus_lost: release_held_keys(machine); break;
-        case Kind::pointer:
-            if (device_ == PointingDevice::pad)
-                set_pad(machine.game_port(), pad_counts_at(frame_point_at(PictureRect{0, 0, event.c, event.d}, event.a, event.b)));
-            break;
-        case Kind::pointer_off:
-            if (device_ == PointingDevice::pad) set_pad(machine.game_port(), pad_counts_at(std::nullopt));
-            break;
-        case Kind::button_down:
-        case Kind::button_up:
-            if (device_ == PointingDevice::pad) machine.game_port().set_button(PEN_BUTTON, event.kind == Kind::button_down);
-            break;
-        case Kind::screenshot: write_screenshot(machine); break;
-        case Kind::none: break;
-        }
+    for (web_page::PageEvent event = web_page::take_event(); event.kind != web_page::PageEvent::Kind::none;
+         event = web_page::take_event()) {
+        machine::KeyNumber last_before = machine.keyboard().last_number();
+        input_.handle(event, machine, session_);
+        keys_in_flight_.sent(last_before, machine.keyboard().last_number());
     }
-}
-
-// The same PNG as --screenshot writes: the adapter's 640 x 200 frame.
-void WebHost::write_screenshot(machine::Machine& machine) {
-    try {
-        machine::write_png(machine::render_frame(machine.memory(), machine.cga()), SCREENSHOT_PATH);
-        web_page::offer_download(SCREENSHOT_PATH, "CHROMA.PNG");
-    } catch (const std::exception& e) {
-        std::cerr << "chromatoscribe: no screenshot: " << e.what() << '\n';
-    }
+    web_page::keys_in_flight(static_cast<int>(keys_in_flight_.count()));
 }
 
 }  // namespace frontend

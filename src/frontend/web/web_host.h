@@ -7,22 +7,26 @@
 // event loop runs while the program waits.
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "frontend/key_wait.h"
 #include "frontend/options.h"
 #include "frontend/picture_refresh.h"
 #include "frontend/script_player.h"
+#include "frontend/unsaved_work.h"
+#include "frontend/web/web_input.h"
+#include "frontend/window_notes.h"
 #include "machine/host.h"
 
 namespace frontend {
 
 class WebHost : public machine::Host, private PictureOutput {
 public:
-    WebHost(Script script, PointingDevice device);
+    WebHost(Script script, const Options& options);
 
     // The session whose machine this host runs; the macro's events go to it.
-    // The pad is plugged in with its pen lifted, as the window plugs it in.
+    // The pad is plugged in with its puck lifted, as the window plugs it in.
     void attach(Session& session);
 
     machine::Ticks now() const override;
@@ -31,32 +35,40 @@ public:
     void bell(machine::BellSource source) override;
     void key_reached(machine::Machine& machine, machine::KeyNumber number, machine::KeyStage stage) override;
     void key_wait_began(machine::Machine& machine) override;
+    void file_done(machine::Machine& machine, const machine::FileDone& done) override;
 
     // How often a busy machine looks for the person's input.
     static constexpr machine::Ticks EVENT_CHECK_INTERVAL = machine::ticks_from_milliseconds(4);
 
-    // Where the bar's Screenshot is written before the page offers it.
-    static constexpr const char* SCREENSHOT_PATH = "/tmp/screenshot.png";
-
 private:
     void show(const machine::Frame& frame) override;
     void show_place(const char* place) override;
-    void yield(double milliseconds);
+    void refresh(machine::Machine& machine, machine::Ticks t);
+    machine::Ticks next_refresh(machine::Ticks now, machine::Ticks deadline) const;
+    // Lets the browser run for `milliseconds`, or until the page has an event
+    // for the run when `until_an_event`.
+    void yield(double milliseconds, bool until_an_event);
     void handle_page_events(machine::Machine& machine);
-    void write_screenshot(machine::Machine& machine);
 
     double start_ms_;
     double last_yield_ms_;
     ScriptPlayer player_;
-    PointingDevice device_;
+    UnsavedWork work_;
+    WindowNotes notes_;
+    PageInput input_;
     Session* session_ = nullptr;
     PictureRefresh refresh_;
     KeyWaitWatch key_wait_;
     KeysInFlight keys_in_flight_;
+    // The frame the page shows, and the pixels of the area of it that changed last.
+    machine::Frame shown_;
+    bool anything_shown_ = false;
     std::vector<std::uint8_t> rgba_;
     machine::Ticks next_event_check_ = 0;
     machine::Ticks next_refresh_check_ = 0;
-    machine::Ticks last_bell_ = machine::TICKS_NEVER;
+    // What the page was last told: the note over the picture, and whether work may be lost.
+    std::string note_shown_;
+    bool told_work_may_be_lost_ = false;
 };
 
 }  // namespace frontend

@@ -1,10 +1,13 @@
 // The program on a web page: the page calls main with the command line's
 // arguments (the drive, the device, the command tail) when the person starts
-// it from the bar, and hears from the run when it ends.
+// it, and hears from the run when it ends.
+
+#include <emscripten.h>
 
 #include <exception>
 #include <iostream>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -20,13 +23,28 @@ int run(const frontend::Options& options) {
     std::optional<frontend::Script> script = frontend::script_for(options);
     if (!script) return 2;
     auto programs = frontend::programs_for(options);
-    frontend::WebHost host(std::move(*script), options.device);
+    frontend::WebHost host(std::move(*script), options);
     frontend::Session session(host, options, programs);
     host.attach(session);
     return frontend::run_to_end(session);
 }
 
 }  // namespace
+
+// The page's clock parameter (?clock=YYYY-MM-DD HH:MM:SS), before the page
+// makes a script's clock line of it: a date and time the script's own clock
+// line takes, that line alone.
+extern "C" EMSCRIPTEN_KEEPALIVE int chroma_clock_is_valid(const char* text) {
+    std::string value(text);
+    if (value.find_first_of("\r\n#") != std::string::npos) return 0;
+    std::istringstream line("clock " + value + "\n");
+    try {
+        frontend::Script script = frontend::parse_script(line, "the page's clock");
+        return script.events.size() == 1 && script.events[0].kind == frontend::ScriptEvent::Kind::clock ? 1 : 0;
+    } catch (const frontend::ScriptError&) {
+        return 0;
+    }
+}
 
 int main(int argc, char** argv) {
     std::vector<std::string> arguments(argv + 1, argv + argc);

@@ -11,19 +11,18 @@ EM_JS(int, chroma_take_event, (int* values), {
     for (let i = 0; i < 4; ++i) HEAP32[(values >> 2) + i] = event[i + 1] | 0;
     return event[0];
 });
-EM_JS(void, chroma_learn_key, (const char* code, int make_code), {
-    Module.chroma.learnKey(UTF8ToString(code), make_code);
-});
-EM_JS(void, chroma_show_frame, (const std::uint8_t* rgba, int width, int height), {
-    Module.chroma.showFrame(HEAPU8.subarray(rgba, rgba + width * height * 4), width, height);
+EM_JS(void, chroma_learn_key, (const char* code, int place), { Module.chroma.learnKey(UTF8ToString(code), place); });
+EM_JS(void, chroma_show_frame, (const std::uint8_t* rgba, int x, int y, int width, int height), {
+    Module.chroma.showFrame(HEAPU8.subarray(rgba, rgba + width * height * 4), x, y, width, height);
 });
 EM_JS(void, chroma_show_place, (const char* place), { Module.chroma.showPlace(UTF8ToString(place)); });
+EM_JS(void, chroma_show_note, (const char* text), { Module.chroma.showNote(UTF8ToString(text)); });
+EM_JS(void, chroma_work_may_be_lost, (int may), { Module.chroma.workAtRisk = may !== 0; });
 EM_JS(void, chroma_ring_bell, (), { Module.chroma.ringBell(); });
 EM_JS(void, chroma_key_wait_began, (const char* place), { Module.chroma.keyWaitBegan(UTF8ToString(place)); });
 EM_JS(void, chroma_keys_in_flight, (int count), { Module.chroma.keysInFlight = count; });
-EM_ASYNC_JS(void, chroma_wait, (double milliseconds), { await Module.chroma.wait(milliseconds); });
-EM_JS(void, chroma_offer_download, (const char* path, const char* name), {
-    Module.chroma.offerDownload(UTF8ToString(path), UTF8ToString(name));
+EM_ASYNC_JS(void, chroma_wait, (double milliseconds, int until_an_event), {
+    await Module.chroma.wait(milliseconds, until_an_event !== 0);
 });
 EM_JS(void, chroma_run_ended, (int status, const char* message), {
     Module.chroma.runEnded(status, UTF8ToString(message));
@@ -43,23 +42,24 @@ PageEvent take_event() {
 }
 
 void learn_key_places() {
-    for (const KeyPlace& place : key_places()) {
-        if (place.code.empty()) continue;
-        std::string code(place.code);
-        chroma_learn_key(code.c_str(), place.make_code);
+    auto places = key_places();
+    for (std::size_t i = 0; i < places.size(); ++i) {
+        if (places[i].code.empty()) continue;
+        std::string code(places[i].code);
+        chroma_learn_key(code.c_str(), static_cast<int>(i));
     }
 }
 
-void show_frame(const std::uint8_t* rgba, int width, int height) { chroma_show_frame(rgba, width, height); }
+void show_frame(const std::uint8_t* rgba, const FrameArea& area) {
+    chroma_show_frame(rgba, area.x, area.y, area.width, area.height);
+}
 void show_place(const char* place) { chroma_show_place(place); }
+void show_note(const std::string& text) { chroma_show_note(text.c_str()); }
+void work_may_be_lost(bool may) { chroma_work_may_be_lost(may ? 1 : 0); }
 void ring_bell() { chroma_ring_bell(); }
 void key_wait_began(const std::string& place) { chroma_key_wait_began(place.c_str()); }
 void keys_in_flight(int count) { chroma_keys_in_flight(count); }
-void wait(double milliseconds) { chroma_wait(milliseconds); }
-
-void offer_download(const std::string& path, const std::string& name) {
-    chroma_offer_download(path.c_str(), name.c_str());
-}
+void wait(double milliseconds, bool until_an_event) { chroma_wait(milliseconds, until_an_event ? 1 : 0); }
 
 void run_ended(int status, const std::string& message) { chroma_run_ended(status, message.c_str()); }
 

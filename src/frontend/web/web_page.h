@@ -12,14 +12,16 @@ namespace frontend::web_page {
 struct PageEvent {
     enum class Kind {
         none,         // the queue is empty
-        key_down,     // a: the make code
-        key_up,       // a: the make code
+        key_down,     // a: the place's number in key_places(); b: the character it types (0: none); c: Ctrl 1, Alt 2
+        key_up,       // as key_down
         pointer,      // the mouse over the picture: a, b its place; c, d the picture's size
         pointer_off,  // the mouse left the picture
-        button_down,
+        button_down,  // a, b, c, d as for pointer
         button_up,
-        screenshot,   // the bar's Screenshot
         focus_lost,   // the page lost the keyboard
+        character,    // a: a character the page typed (its key strip, a phone's keyboard)
+        touch_down,   // a finger on the picture: a, b its place; c, d the picture's size
+        touch_up,     // the finger came up; a: 1 when it was a tap
     };
     Kind kind = Kind::none;
     int a = 0, b = 0, c = 0, d = 0;
@@ -27,13 +29,24 @@ struct PageEvent {
 
 PageEvent take_event();
 
-// Tells the page which key places are the PC's (the page holds the browser's
-// own use of those off while it has the keyboard).
+// Tells the page which key places are the PC's, by their numbers in
+// key_places() (the page holds the browser's own use of those off while the
+// picture has the keyboard).
 void learn_key_places();
 
-// 640 x 200 pixels, four bytes each (red, green, blue, opaque).
-void show_frame(const std::uint8_t* rgba, int width, int height);
+// A rectangle of the adapter's 640 x 200 frame.
+struct FrameArea {
+    int x = 0, y = 0, width = 0, height = 0;
+};
+
+// The pixels of `area` of the frame, row by row, four bytes each (red, green,
+// blue, opaque); the rest of the frame is as last shown.
+void show_frame(const std::uint8_t* rgba, const FrameArea& area);
 void show_place(const char* place);
+// A note over the picture, never in the PC's frame (UTF-8; "" for none).
+void show_note(const std::string& text);
+// Whether leaving the page now may lose work (the page asks first when it may).
+void work_may_be_lost(bool may);
 void ring_bell();
 
 // The program began to wait for a key on the screen `place`; `in_flight`
@@ -42,12 +55,9 @@ void ring_bell();
 void key_wait_began(const std::string& place);
 void keys_in_flight(int count);
 
-// Yields to the browser for at most `milliseconds`; an event the page queues
-// ends the wait sooner.
-void wait(double milliseconds);
-
-// Offers the file at `path` (the run's file system) for download as `name`.
-void offer_download(const std::string& path, const std::string& name);
+// Yields to the browser for at most `milliseconds`; with `until_an_event` an
+// event the page queues (or one it has queued already) ends the wait sooner.
+void wait(double milliseconds, bool until_an_event);
 
 // The run has ended with this exit status; `message` says why, when it failed.
 void run_ended(int status, const std::string& message);

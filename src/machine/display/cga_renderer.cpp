@@ -35,15 +35,21 @@ BlinkPhase blink_phase_at(std::int64_t microseconds) {
 
 Frame render_frame(const Memory& memory, const Cga& cga, BlinkPhase phase) {
     Frame frame;
+    render_frame(memory, cga, phase, frame);
+    return frame;
+}
+
+// Each mode's renderer writes every pixel of the frame.
+void render_frame(const Memory& memory, const Cga& cga, BlinkPhase phase, Frame& frame) {
     std::uint8_t mode = cga.mode();
-    if (!(mode & cga_mode::VIDEO_ON)) return frame;
-    if (!(mode & cga_mode::GRAPHICS))
+    if (!(mode & cga_mode::VIDEO_ON))
+        std::fill(frame.pixels.begin(), frame.pixels.end(), Rgb{});
+    else if (!(mode & cga_mode::GRAPHICS))
         render_text(memory, cga, phase, frame);
     else if (mode & cga_mode::GRAPHICS_640)
         render_two_colours(memory, cga, frame);
     else
         render_four_colours(memory, cga, frame);
-    return frame;
 }
 
 namespace {
@@ -347,7 +353,14 @@ bool blinking_shows(const Memory& memory, const Cga& cga) {
     const int cells = ROWS * text_columns(cga);
     const int cursor_cell = (cga.cursor_location() - start) & ADDRESS_MASK;
     if (cursor_cell < cells && cga.crtc(crtc::CURSOR_START) < 0x20) return true;
-    if (!(mode & cga_mode::BLINK)) return false;
+    return characters_blink(memory, cga);
+}
+
+bool characters_blink(const Memory& memory, const Cga& cga) {
+    const std::uint8_t mode = cga.mode();
+    if (!(mode & cga_mode::VIDEO_ON) || (mode & cga_mode::GRAPHICS) || !(mode & cga_mode::BLINK)) return false;
+    const std::uint16_t start = cga.start_address() & ADDRESS_MASK;
+    const int cells = ROWS * text_columns(cga);
     for (int cell = 0; cell < cells; ++cell)
         if (frame_byte(memory, ((start + cell) & ADDRESS_MASK) * 2u + 1) & attribute::BLINK) return true;
     return false;

@@ -39,11 +39,14 @@ struct BlinkPhase {
 BlinkPhase blink_phase_at(std::int64_t microseconds);
 
 Frame render_frame(const Memory& memory, const Cga& cga, BlinkPhase phase = {});
+// The same into a frame at hand, every pixel of it, for a caller that renders often.
+void render_frame(const Memory& memory, const Cga& cga, BlinkPhase phase, Frame& frame);
 
 // Whether the blink counters can change what the text page shows: a cursor
 // on the page that is switched on, or, with blinking on, a character with the
-// blink bit. In graphics nothing blinks.
+// blink bit (characters_blink). In graphics nothing blinks.
 bool blinking_shows(const Memory& memory, const Cga& cga);
+bool characters_blink(const Memory& memory, const Cga& cga);
 
 // The colours a graphics mode's pixel values show in, for these values of the
 // mode control and colour select registers: in 320 x 200 the four colour

@@ -10,9 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "dos_programs/dos_programs.h"
 #include "frontend/key_names.h"
 #include "machine/pc.h"
-#include "machine/programs/dos_programs.h"
+#include "platform/program.h"
 #include "support/test_folder.h"
 #include "support/test_host.h"
 
@@ -31,7 +32,9 @@ std::vector<std::string> greeted(std::vector<std::string> rows) {
 
 class PromptPrograms : public ::testing::Test {
 protected:
-    PromptPrograms() : pc(host, config(folder.path())) {}
+    PromptPrograms() : pc(host, config(folder.path())) {
+        for (const platform::ProgramDefinition& program : dos_programs::dos_programs()) platform::install_program(pc.dos(), program);
+    }
 
     static machine::DosConfig config(const std::filesystem::path& a) {
         machine::DosConfig c;
@@ -76,7 +79,7 @@ protected:
     // True when the prompt ended by itself; false when the run stopped at a key wait.
     bool run_prompt() {
         try {
-            pc.dos().run(machine::programs::PROMPT_NAME, "");
+            pc.dos().run(dos_programs::PROMPT_NAME, "");
             return true;
         } catch (const machine::MachineStop& stop) {
             if (stop.reason != machine::MachineStop::Reason::host_ended) throw;
@@ -298,7 +301,7 @@ TEST_F(PromptPrograms, ExitEndsThePrompt) {
 TEST_F(PromptPrograms, TheFirstCommandComesFromTheTailAsIfTyped) {
     EXPECT_FALSE([&] {
         try {
-            pc.dos().run(machine::programs::PROMPT_NAME, " frob");
+            pc.dos().run(dos_programs::PROMPT_NAME, " frob");
             return true;
         } catch (const machine::MachineStop&) {
             return false;

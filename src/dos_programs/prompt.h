@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <string_view>
 
-#include "machine/machine.h"
+#include "platform/pc.h"
 
-namespace machine::programs {
+namespace dos_programs {
 
 // Offsets in the prompt's PSP segment.
 namespace prompt_place {
@@ -23,12 +23,12 @@ inline constexpr std::uint16_t EXEC_TAIL = 0x320;   // length, characters, CR
 inline constexpr std::uint8_t PROMPT_LINE_SIZE = 128;  // 127 characters and the closing CR
 
 // DIR: every file of the current drive, name and extension in columns, then their count.
-void list_files(Machine& m, std::uint16_t segment);
+void list_files(platform::Pc& pc, std::uint16_t segment);
 // DEL NAME: the files NAME matches ('?' any character, '*' the rest of its
 // field), after "Are you sure (Y/N)?" when it matches every name.
-void delete_files(Machine& m, std::uint16_t segment, std::string_view arguments);
+void delete_files(platform::Pc& pc, std::uint16_t segment, std::string_view arguments);
 // REN OLD NEW: the files OLD matches take the name NEW, '?' in NEW keeping
 // the old name's character.
-void rename_files(Machine& m, std::uint16_t segment, std::string_view arguments);
+void rename_files(platform::Pc& pc, std::uint16_t segment, std::string_view arguments);
 
-}  // namespace machine::programs
+}  // namespace dos_programs
