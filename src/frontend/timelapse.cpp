@@ -36,12 +36,6 @@ machine::CanvasArea canvas_area(Area area) {
     return {area.columns.first, area.rows.first, area.columns.size(), area.rows.size()};
 }
 
-template <class T>
-void append_bytes(std::vector<std::uint8_t>& to, const T& record) {
-    const auto* bytes = reinterpret_cast<const std::uint8_t*>(&record);
-    to.insert(to.end(), bytes, bytes + sizeof record);
-}
-
 }  // namespace
 
 Timelapse::Timelapse(std::filesystem::path file, const TimelapseOptions& options)
@@ -67,26 +61,25 @@ void Timelapse::look_at(machine::VirtualPc& pc, machine::Ticks now) {
     machine::Machine& m = pc.machine();
     const chroma::EditorState* record = record_in_control(pc);
     const bool editing = record != nullptr && on_edit_screen(*record, m.cga());
-    if ((editing || options_.screens) && seen_anew(m, editing ? record : nullptr)) {
-        if (editing)
-            consider({machine::render_frame(clean_.of(m.memory(), *record), m.cga()), m.cga().mode(), false});
-        else
-            consider({machine::render_frame(m.memory(), m.cga()), m.cga().mode(), true});
+    if (editing || options_.screens) {
+        const machine::Memory& shown = editing ? clean_.of(m.memory(), *record) : m.memory();
+        if (seen_anew(shown, m.cga(), editing)) consider({machine::render_frame(shown, m.cga()), m.cga().mode(), !editing});
     }
     if (waiting_ && (frames_ == 0 || now - last_taken_at_ >= frame_time_)) take(now);
 }
 
-// The frame buffer, the adapter's registers and, on the edit screen, the
-// program's record: the same as at the last look, the same picture.
-bool Timelapse::seen_anew(machine::Machine& machine, const chroma::EditorState* record) {
+// The frame buffer shown and the adapter's registers: the same as at the
+// last look, the same picture. (The edit loop's every pass moves the cursor
+// or the record's counters, not the clean picture: this keeps those passes
+// from rendering a frame.)
+bool Timelapse::seen_anew(const machine::Memory& memory, const machine::Cga& cga, bool editing) {
     std::vector<std::uint8_t>& source = looking_;
-    const auto frame_buffer = machine.memory().frame_buffer();
+    const auto frame_buffer = memory.frame_buffer();
     source.assign(frame_buffer.begin(), frame_buffer.end());
-    source.push_back(machine.cga().mode());
-    source.push_back(machine.cga().colour());
-    for (std::uint8_t reg = 0; reg < 18; ++reg) source.push_back(machine.cga().crtc(reg));
-    source.push_back(record != nullptr);
-    if (record) append_bytes(source, *record);
+    source.push_back(cga.mode());
+    source.push_back(cga.colour());
+    for (std::uint8_t reg = 0; reg < 18; ++reg) source.push_back(cga.crtc(reg));
+    source.push_back(editing);
     if (source == source_) return false;
     source_.swap(source);
     return true;

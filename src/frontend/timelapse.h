@@ -61,7 +61,7 @@ private:
     };
 
     void look_at(machine::VirtualPc& pc, machine::Ticks now);
-    bool seen_anew(machine::Machine& machine, const chroma::EditorState* record);
+    bool seen_anew(const machine::Memory& memory, const machine::Cga& cga, bool editing);
     void consider(Shown shown);
     void take(machine::Ticks now);
 
