@@ -30,14 +30,8 @@ using testing_support::CommandOutcome;
 using testing_support::RgbImage;
 using testing_support::pixel_of;
 
-// The edit screen, then a line in colour 1, a box in colour 2 and a circle in
-// colour 3 drawn with the keyboard about the picture's middle; the cursor
-// ends well left of them, over the empty picture.
-const std::string THREE_FIGURES = R"(wait 4s
-type +
-wait 100ms
-screenshot empty.png
-key F2
+// On the edit screen: a line in colour 1 from the cursor to the right.
+const std::string A_LINE = R"(key F2
 type l
 wait 100ms
 down Space
@@ -49,7 +43,16 @@ up Right
 down Space
 wait 100ms
 up Space
+)";
+
+// The edit screen, then a line in colour 1, a box in colour 2 and a circle in
+// colour 3 drawn with the keyboard about the picture's middle; the cursor
+// ends well left of them, over the empty picture.
+const std::string THREE_FIGURES = R"(wait 4s
+type +
 wait 100ms
+screenshot empty.png
+)" + A_LINE + R"(wait 100ms
 key F3
 type b
 wait 100ms
@@ -216,19 +219,7 @@ TEST_F(Timelapses, AChangeOfPaletteOrBackgroundShowsInTheFramesColours) {
     const std::string script = R"(wait 4s
 type +
 wait 100ms
-key F2
-type l
-wait 100ms
-down Space
-wait 100ms
-up Space
-down Right
-wait 500ms
-up Right
-down Space
-wait 100ms
-up Space
-down Down
+)" + A_LINE + R"(down Down
 wait 500ms
 up Down
 wait 100ms
