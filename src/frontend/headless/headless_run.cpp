@@ -16,7 +16,11 @@ int run_headless(const Options& options, Script script, const std::vector<platfo
     HeadlessHost host(std::move(script));
     Session session(host, options, programs);
     host.attach(session);
-    return run_to_end(session);
+    std::optional<Timelapse> timelapse;
+    if (options.timelapse) host.follow(timelapse.emplace(*options.timelapse, options.timelapse_options));
+    return run_to_end(session, [&] {
+        if (timelapse) timelapse->write();
+    });
 }
 
 }  // namespace frontend
