@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <exception>
 #include <iostream>
+#include <utility>
 
 #include "control/continuation.h"
 #include "control/way_of_running.h"
@@ -65,8 +66,8 @@ machine::DosConfig dos_config_for(const Options& options) {
     config.disk_space = options.disk_space;
     config.memory_kb = options.memory_kb;
     machine::DateTime start = machine::dos_clock::host_now();
-    start.hundredths = 0;
-    config.start_time = start;
+    const int hundredths = std::exchange(start.hundredths, 0);
+    config.start_time = machine::dos_clock::advanced(start, hundredths >= 50 ? 100 : 0);
     return config;
 }
 

@@ -210,8 +210,12 @@ TEST_F(WindowRunTest, FullScreenWithoutAWindowManagerShowsTheEditScreenUnderItsT
         window_tests::window_showing(headless_edit_screen(script), SCREEN_WIDTH, SCREEN_HEIGHT);
     ASSERT_TRUE(window_tests::shows_something(expected));
     std::ofstream(root_ / "window" / "edit.txt") << script;
-    // Without the hint, which the window draws over the first edit screen.
-    RunningWindow window(root_ / "window", display_->name(), {"--fullscreen", "--no-hints", "--script", "edit.txt"});
+    // Without the hint, which the window draws over the first edit screen; with
+    // the keyboard alone, as headless, for the pointer rests on the picture,
+    // where the pad's puck would bring the cursor once the window hands the PC
+    // its first events, after the macro's Plus.
+    RunningWindow window(root_ / "window", display_->name(),
+                         {"--fullscreen", "--no-hints", "--device", "keyboard", "--script", "edit.txt"});
 
     std::string wm_name, net_wm_name;
     bool shown = eventually(window, [&] {
@@ -385,7 +389,8 @@ TEST_F(WindowRunTest, KeysTypedOnTheEditScreenAreTracedToTheFramesThatShowThem) 
         }
         if (auto presented = time_in(k.presented)) {
             ASSERT_TRUE(k.settled) << lines[i + 1];
-            EXPECT_GT(*presented, *k.taken) << "shown before it was taken: " << lines[i + 1];
+            // On the virtual clock the work between taking a key and showing its frame takes no time.
+            EXPECT_GE(*presented, *k.taken) << "shown before it was taken: " << lines[i + 1];
         } else if (k.presented != "none") {
             EXPECT_EQ(k.presented, "-") << lines[i + 1];
         }
