@@ -613,6 +613,46 @@ TEST_F(DesktopTest, OnAFrenchKeyboardANameTypedAtTheFileNameEntryHasTheLettersTy
            }();
 }
 
+// A session drawn in the window with the mouse and the keys, the menu visited
+// and a picture saved, recorded; its recording replayed headless with no
+// options gives the same frame buffer and the same saved file, byte for byte.
+TEST_F(DesktopTest, ASessionRecordedInTheWindowReplaysHeadlessToTheSameFrameBufferAndSavedFile) {
+    ASSERT_TRUE(start({"--record", "session.script", "--dump-vram", "end.bin"}, "menu")) << output();
+    ASSERT_TRUE(x("key plus"));
+    ASSERT_TRUE(wait_for("edit-screen")) << output();
+    // A stroke of the mouse in Dot mode, each point once the cursor shows there.
+    ASSERT_TRUE(x(mouse_to(80, 60)));
+    ASSERT_TRUE(eventually([&] { return cursor_at(80, 60); })) << "the cursor never came to the mouse";
+    ASSERT_TRUE(x("mousedown 1"));
+    ASSERT_TRUE(eventually([&] { return point_drawn(window_pixels(), 80, 60); })) << "no dot under the button";
+    for (int point_y = 70; point_y <= 120; point_y += 10) {
+        ASSERT_TRUE(x(mouse_to(80 + point_y, point_y)));
+        ASSERT_TRUE(eventually([&] { return cursor_at(80 + point_y, point_y); })) << point_y;
+    }
+    ASSERT_TRUE(x("mouseup 1"));
+    // Keys: Box mode (its key lifts the puck: the pad, which the program reads
+    // while it has a position, gives none), two corners set by the arrows and Space.
+    ASSERT_TRUE(x("key b"));
+    for (const char* key : {"Right", "Right", "space", "Down", "Down", "Right", "space"})
+        ASSERT_TRUE(type_at(key, "edit-screen")) << key;
+    // The menu: the width changed, then the picture saved as PIC.
+    ASSERT_TRUE(type_at("plus", "edit-screen"));
+    for (const char* key : {"w", "i", "s", "n", "p", "i", "c", "Return"}) ASSERT_TRUE(type_at(key, "menu")) << key;
+    ASSERT_TRUE(eventually([&] { return fs::exists(root_ / "window" / "PIC.BSV"); })) << output();
+    ASSERT_TRUE(type_at("Escape", "menu"));
+    ASSERT_TRUE(type_at("y", "menu"));
+    ASSERT_TRUE(ends(*window_)) << "the run did not end; the title: " << title();
+
+    fs::copy_file(root_ / "window" / "session.script", root_ / "headless" / "session.script");
+    ASSERT_EQ(run("headless", {"--headless", "--script", "session.script", "--dump-vram", "end.bin"}), 0)
+        << file_text(root_ / "headless" / "output.txt");
+    const std::string recording = file_text(root_ / "window" / "session.script");
+    EXPECT_NE(recording.find("device pad\n"), std::string::npos) << recording;
+    EXPECT_NE(recording.find("button down\n"), std::string::npos) << recording;
+    expect_same_file("PIC.BSV");
+    expect_same_file("end.bin");
+}
+
 TEST_F(DesktopTest, F12AndPrintShowTheirNotesInTheWindowAndNeverInTheFrame) {
     machine::Frame edit_screen = headless_edit_screen("type +\n");
     std::ofstream(root_ / "headless" / "menu.txt") << "wait 4s\nscreenshot menu.png\n";
