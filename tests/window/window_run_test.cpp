@@ -490,6 +490,23 @@ protected:
             return {};
         }
     }
+    // A stroke of the mouse with its button held, from the first point through
+    // the others: down once the cursor shows at the first and a pass has seen
+    // the button (the cross-hair leaves its centre alone: the first dot shows
+    // there), on to each point once the cursor shows at the one before.
+    ::testing::AssertionResult stroke(const std::vector<std::pair<int, int>>& points) {
+        const auto [first_x, first_y] = points.front();
+        if (!x(mouse_to(first_x, first_y)) || !eventually([&] { return cursor_at(first_x, first_y); }))
+            return ::testing::AssertionFailure() << "the cursor never came to the mouse";
+        if (!x("mousedown 1") || !eventually([&] { return point_drawn(window_pixels(), first_x, first_y); }))
+            return ::testing::AssertionFailure() << "no dot under the button";
+        for (const auto& [point_x, point_y] : points)
+            if (!x(mouse_to(point_x, point_y)) || !eventually([&] { return cursor_at(point_x, point_y); }))
+                return ::testing::AssertionFailure() << "the cursor never came to " << point_x << ", " << point_y;
+        if (!x("mouseup 1")) return ::testing::AssertionFailure() << "the button did not come up";
+        return ::testing::AssertionSuccess();
+    }
+
     // The point is not black.
     bool point_drawn(const testing_support::RgbImage& pixels, int point_x, int point_y) {
         return pixel_at(pixels, window_x(point_x), window_y(point_y)) != std::array<std::uint8_t, 3>{};
@@ -532,16 +549,9 @@ TEST_F(DesktopTest, TheMouseDraggedOverThePictureDrawsInDotMode) {
     ASSERT_TRUE(x("key plus"));
     ASSERT_TRUE(wait_for("edit-screen")) << output();
     // Down at the first point, then along a row: each point once the cursor shows there.
-    ASSERT_TRUE(x(mouse_to(100, 60)));
-    ASSERT_TRUE(eventually([&] { return cursor_at(100, 60); })) << "the cursor never came to the mouse";
-    ASSERT_TRUE(x("mousedown 1"));
-    // The cross-hair leaves its centre alone: the first dot shows there once a pass has seen the button.
-    ASSERT_TRUE(eventually([&] { return point_drawn(window_pixels(), 100, 60); })) << "no dot under the button";
-    for (int point_x = 120; point_x <= 220; point_x += 20) {
-        ASSERT_TRUE(x(mouse_to(point_x, 60)));
-        ASSERT_TRUE(eventually([&] { return cursor_at(point_x, 60); })) << point_x;
-    }
-    ASSERT_TRUE(x("mouseup 1"));
+    std::vector<std::pair<int, int>> row;
+    for (int point_x = 100; point_x <= 220; point_x += 20) row.emplace_back(point_x, 60);
+    ASSERT_TRUE(stroke(row));
     // The stroke joins the points: the row is drawn from the first to beyond the cursor's arm at the last.
     testing_support::RgbImage pixels = window_pixels();
     int drawn = 0;
@@ -620,16 +630,8 @@ TEST_F(DesktopTest, ASessionRecordedInTheWindowReplaysHeadlessToTheSameFrameBuff
     ASSERT_TRUE(start({"--record", "session.script", "--dump-vram", "end.bin"}, "menu")) << output();
     ASSERT_TRUE(x("key plus"));
     ASSERT_TRUE(wait_for("edit-screen")) << output();
-    // A stroke of the mouse in Dot mode, each point once the cursor shows there.
-    ASSERT_TRUE(x(mouse_to(80, 60)));
-    ASSERT_TRUE(eventually([&] { return cursor_at(80, 60); })) << "the cursor never came to the mouse";
-    ASSERT_TRUE(x("mousedown 1"));
-    ASSERT_TRUE(eventually([&] { return point_drawn(window_pixels(), 80, 60); })) << "no dot under the button";
-    for (int point_y = 70; point_y <= 120; point_y += 10) {
-        ASSERT_TRUE(x(mouse_to(80 + point_y, point_y)));
-        ASSERT_TRUE(eventually([&] { return cursor_at(80 + point_y, point_y); })) << point_y;
-    }
-    ASSERT_TRUE(x("mouseup 1"));
+    // A stroke of the mouse in Dot mode, down and to the right.
+    ASSERT_TRUE(stroke({{80, 60}, {150, 70}, {170, 90}, {200, 120}}));
     // Keys: Box mode (its key lifts the puck: the pad, which the program reads
     // while it has a position, gives none), two corners set by the arrows and Space.
     ASSERT_TRUE(x("key b"));
