@@ -495,14 +495,14 @@ protected:
     // the button (the cross-hair leaves its centre alone: the first dot shows
     // there), on to each point once the cursor shows at the one before.
     ::testing::AssertionResult stroke(const std::vector<std::pair<int, int>>& points) {
-        const auto [first_x, first_y] = points.front();
-        if (!x(mouse_to(first_x, first_y)) || !eventually([&] { return cursor_at(first_x, first_y); }))
+        const std::pair<int, int> first = points.front();
+        if (!x(mouse_to(first.first, first.second)) || !eventually([&] { return cursor_at(first.first, first.second); }))
             return ::testing::AssertionFailure() << "the cursor never came to the mouse";
-        if (!x("mousedown 1") || !eventually([&] { return point_drawn(window_pixels(), first_x, first_y); }))
+        if (!x("mousedown 1") || !eventually([&] { return point_drawn(window_pixels(), first.first, first.second); }))
             return ::testing::AssertionFailure() << "no dot under the button";
-        for (const auto& [point_x, point_y] : points)
-            if (!x(mouse_to(point_x, point_y)) || !eventually([&] { return cursor_at(point_x, point_y); }))
-                return ::testing::AssertionFailure() << "the cursor never came to " << point_x << ", " << point_y;
+        for (const std::pair<int, int>& point : points)
+            if (!x(mouse_to(point.first, point.second)) || !eventually([&] { return cursor_at(point.first, point.second); }))
+                return ::testing::AssertionFailure() << "the cursor never came to " << point.first << ", " << point.second;
         if (!x("mouseup 1")) return ::testing::AssertionFailure() << "the button did not come up";
         return ::testing::AssertionSuccess();
     }
