@@ -12,8 +12,14 @@
 // is left out (it changed nothing the program could know), and so is a
 // position the pad already had.
 //
-// The window, the headless runner and the web page keep one each; a session
-// starts it at boot (Session::record_from_boot).
+// A session starts it at boot (Session::record_from_boot, before the run);
+// the session notes every script event it applies. A host that hands the PC
+// input of its own (the window, the web page) notes it here too, at the
+// virtual time it handed it over, which must be a moment a headless run could
+// have handed it over as well, one where an idle of the machine returned:
+// the codes its keys sent (key), the game port after each event (game_port),
+// a file it put on drive A or took away (upload, remove); script_text gives
+// the script so far, upload_files the files its upload lines name.
 
 #include <cstdint>
 #include <filesystem>
