@@ -163,11 +163,18 @@ std::vector<SessionRecorder::UploadFile> SessionRecorder::upload_files(const std
 }
 
 void SessionRecorder::write(const std::filesystem::path& file, machine::Ticks now) const {
-    const std::string prefix = file.stem().string() + "-";
+    // In a folder of their own, so that where the recording lies on drive A,
+    // DOS sees none of them.
+    const std::string prefix = file.stem().string() + "-uploads/";
     const std::filesystem::path folder = file.has_parent_path() ? file.parent_path() : ".";
     machine::host_files::TemporaryRecord record;
+    const std::vector<UploadFile> uploads = upload_files(prefix);
+    std::error_code error;
+    if (!uploads.empty() && !std::filesystem::is_directory(folder / prefix, error) &&
+        !std::filesystem::create_directory(folder / prefix, error))
+        throw std::runtime_error("cannot make the folder " + (folder / prefix).string() + " for the recording's uploads");
     // The files first, so that no moment has a script that names a file not there.
-    for (const UploadFile& upload : upload_files(prefix))
+    for (const UploadFile& upload : uploads)
         write_durably(folder / upload.name, upload.bytes->data(), upload.bytes->size(), record);
     const std::string text = script_text(now, prefix);
     write_durably(file, text.data(), text.size(), record);

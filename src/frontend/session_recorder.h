@@ -65,12 +65,12 @@ public:
         std::shared_ptr<const std::vector<std::uint8_t>> bytes;
     };
     // The script from boot to `now`. Each upload's line names its file
-    // `upload_prefix`, its number and its DOS name ("rec-1-PIC.BSV").
+    // `upload_prefix`, its number and its DOS name ("rec-uploads/1-PIC.BSV").
     std::string script_text(machine::Ticks now, const std::string& upload_prefix = "") const;
     std::vector<UploadFile> upload_files(const std::string& upload_prefix) const;
 
-    // The script from boot to `now` in `file`, the uploads' files beside it
-    // named after it, each put in place as every file the PC writes
+    // The script from boot to `now` in `file`, the uploads' files in a folder
+    // beside it named after it (FILE-uploads), each put in place as every file the PC writes
     // (machine/host_files/). Throws std::runtime_error when one cannot be.
     void write(const std::filesystem::path& file, machine::Ticks now) const;
 

@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -49,8 +50,9 @@ Outcome run(const fs::path& drive_a, frontend::Script script, const fs::path& re
     const auto frame = session.machine().memory().frame_buffer();
     out.frame_buffer.assign(frame.begin(), frame.end());
     out.text_page = machine::text_page_utf8(session.machine().memory());
-    out.recording = recorder.script_text(session.machine().now(), recording.stem().string() + "-");
     recorder.write(recording, session.machine().now());
+    std::ifstream written(recording, std::ios::binary);
+    out.recording.assign(std::istreambuf_iterator<char>(written), {});
     out.files = testing_support::files_in(drive_a);
     return out;
 }
