@@ -23,6 +23,11 @@ class PadPuckTest : public ::testing::Test {
 protected:
     Reading reading() const { return {port.axis(0), port.axis(1)}; }
     bool button_pressed() { return (port.read() & 0x10) == 0; }
+    // The program's reading of the pad: the one-shots fired for x, then for y.
+    void read_axes() {
+        port.write();
+        port.write();
+    }
 
     static Reading at(int column, int row) { return {frontend::pad_x_count(column), frontend::pad_y_count(row)}; }
     static constexpr Reading LIFTED{frontend::PAD_OFF_COUNT, frontend::PAD_OFF_COUNT};
@@ -48,6 +53,8 @@ TEST_F(PadPuckTest, AKeyLiftsItAndAMoveOrAClickOverThePicturePutsItBack) {
     EXPECT_EQ(reading(), LIFTED);
     puck.button(true, FramePoint{20, 30});
     EXPECT_EQ(reading(), at(10, 30));
+    read_axes();
+    puck.settle();
     EXPECT_TRUE(button_pressed());
     puck.button(false, FramePoint{20, 30});
     EXPECT_FALSE(button_pressed());
@@ -62,6 +69,59 @@ TEST_F(PadPuckTest, TheButtonWorksOffThePictureAndLeavesThePuckLifted) {
     EXPECT_TRUE(puck.lifted());
     EXPECT_EQ(reading(), LIFTED);
     puck.button(false, std::nullopt);
+    EXPECT_FALSE(button_pressed());
+}
+
+// The program takes a point where its cursor stands, before it moves the
+// cursor to the reading that came with the press.
+TEST_F(PadPuckTest, APressThatCameWithTheMoveWaitsForAReadingOfThePuckWhereItLies) {
+    puck.pointer_moved(FramePoint{10, 20});
+    read_axes();
+    puck.pointer_moved(FramePoint{300, 150});
+    puck.button(true, FramePoint{300, 150});
+    EXPECT_TRUE(puck.holding_press());
+    puck.settle();
+    EXPECT_FALSE(button_pressed()) << "no reading has seen the puck at its new place";
+    port.write();
+    puck.settle();
+    EXPECT_FALSE(button_pressed()) << "x alone has been read there";
+    port.write();
+    puck.settle();
+    EXPECT_FALSE(puck.holding_press());
+    EXPECT_TRUE(button_pressed());
+    puck.button(false, FramePoint{300, 150});
+    EXPECT_FALSE(button_pressed());
+}
+
+TEST_F(PadPuckTest, AClickMadeBeforeAnyReadingIsOneClickAfterIt) {
+    puck.pointer_moved(FramePoint{100, 50});
+    puck.button(true, FramePoint{100, 50});
+    puck.button(false, FramePoint{100, 50});
+    read_axes();
+    puck.settle();
+    EXPECT_TRUE(port.button_held(0)) << "the press first";
+    puck.settle();
+    EXPECT_FALSE(puck.holding_press());
+    EXPECT_FALSE(port.button_held(0)) << "then the release";
+    EXPECT_TRUE(button_pressed()) << "the port's latch keeps the click for one read";
+    EXPECT_FALSE(button_pressed());
+}
+
+TEST_F(PadPuckTest, APressWhereTheReadingHasSeenThePuckGoesAtOnce) {
+    puck.pointer_moved(FramePoint{100, 50});
+    read_axes();
+    puck.pointer_moved(FramePoint{100, 50});  // a move within the same point
+    puck.button(true, FramePoint{100, 50});
+    EXPECT_FALSE(puck.holding_press());
+    EXPECT_TRUE(button_pressed());
+}
+
+TEST_F(PadPuckTest, AKeyLiftingThePuckLetsAHeldPressGo) {
+    puck.pointer_moved(FramePoint{100, 50});
+    puck.button(true, FramePoint{100, 50});
+    puck.lift();
+    EXPECT_TRUE(button_pressed());
+    puck.button(false, FramePoint{100, 50});
     EXPECT_FALSE(button_pressed());
 }
 

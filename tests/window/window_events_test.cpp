@@ -56,10 +56,12 @@ SDL_Event mouse_motion(int x, int y) {
     return event;
 }
 
-SDL_Event mouse_button(Uint32 type) {
+SDL_Event mouse_button(Uint32 type, int x = 0, int y = 0) {
     SDL_Event event{};
     event.type = type;
     event.button.button = SDL_BUTTON_LEFT;
+    event.button.x = x;
+    event.button.y = y;
     return event;
 }
 
@@ -247,9 +249,12 @@ TEST_F(WindowEventsTest, MouseOverThePictureIsThePadsPen) {
     EXPECT_EQ(m_.game_port().axis(0), frontend::pad_x_count(319));
     EXPECT_EQ(m_.game_port().axis(1), frontend::pad_y_count(199));
 
-    handle(mouse_button(SDL_MOUSEBUTTONDOWN));
+    // The program reads the pad there (the one-shots fired for x and y), then the button goes down.
+    m_.game_port().write();
+    m_.game_port().write();
+    handle(mouse_button(SDL_MOUSEBUTTONDOWN, 639, 479));
     EXPECT_EQ(m_.game_port().read() & 0x10, 0) << "button 0 reads 0 while pressed";
-    handle(mouse_button(SDL_MOUSEBUTTONUP));
+    handle(mouse_button(SDL_MOUSEBUTTONUP, 639, 479));
     EXPECT_NE(m_.game_port().read() & 0x10, 0);
 
     handle(window_event(SDL_WINDOWEVENT_LEAVE));

@@ -31,6 +31,11 @@ public:
     bool handle(const SDL_Event& event, machine::Machine& machine, const WindowDisplay& display);
     // A key went down: the puck comes off the pad, so that the program reads the keys.
     void key_went_down();
+    // A press the puck holds back until the pad has been read where it lies (pad_puck.h).
+    void settle() {
+        if (puck_) puck_->settle();
+    }
+    bool holding_press() const { return puck_ && puck_->holding_press(); }
 
 private:
     bool handle_mouse(const SDL_Event& event, const WindowDisplay& display);

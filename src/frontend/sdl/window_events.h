@@ -31,8 +31,15 @@ public:
     void handle(const SDL_Event& event, machine::Machine& machine);
     // A macro's event reached the PC: a key lifts the puck, as the person's do, and any is work.
     void script_event_applied(const ScriptEvent& event);
-    // The events at hand have all been handled: a key still waiting for its text goes without it.
-    void finish(machine::Machine& machine) { keys_.finish(machine); }
+    // The events at hand have all been handled: a key still waiting for its
+    // text goes without it, and a press the puck held back goes if the pad has
+    // been read where it lies.
+    void finish(machine::Machine& machine) {
+        keys_.finish(machine);
+        pointing_.settle();
+    }
+    // Input is held back for a later hand-over.
+    bool holding_input() const { return pointing_.holding_press(); }
     // What reached the PC's keyboard since the last call.
     std::vector<KeyboardMapping::KeySent> take_keys_sent() { return keys_.take_keys_sent(); }
     // Where Shift+F12 finds the session's input from boot.

@@ -52,7 +52,7 @@ void WindowHost::idle(machine::Machine& machine, machine::Ticks deadline, const 
     // the picture does not hold the frame back.
     if (trace_ && wait.kind != machine::Wait::Kind::interrupt) trace_->settled(machine, now_);
     wake = std::min({wake, refresh_.next_update(), notes_.next_change()});
-    if (!arrived_.empty())
+    if (input_waiting())
         if (auto moment = hand_over_moment(machine::TICKS_NEVER)) wake = std::min(wake, *moment);
     bell_.close_when_quiet();
 
@@ -60,7 +60,7 @@ void WindowHost::idle(machine::Machine& machine, machine::Ticks deadline, const 
     if (const machine::Ticks lag = paced_now() - now_; lag > MAX_LAG) let_go_ += lag - MAX_LAG;
     wait_until(std::max(wake, now_));
     const machine::Ticks reached = std::clamp(paced_now(), now_, std::max(deadline, now_));
-    if (!arrived_.empty())
+    if (input_waiting())
         if (auto moment = hand_over_moment(reached)) {
             now_ = *moment;
             hand_over_ = true;
@@ -105,6 +105,8 @@ void WindowHost::take_pending_events() {
 }
 
 void WindowHost::take(const SDL_Event& event) { arrived_.push_back(event); }
+
+bool WindowHost::input_waiting() const { return !arrived_.empty() || events_.holding_input(); }
 
 // Each event as the window always handled it, the PC's keyboard and game port
 // told now; what reached them is traced and recorded after each.

@@ -65,6 +65,8 @@ private:
     machine::Ticks paced_now() const;
     void take_pending_events();
     void take(const SDL_Event& event);
+    // Events have arrived, or the pointing device holds a press back for a later hand-over.
+    bool input_waiting() const;
     void hand_over(machine::Machine& machine);
     void note_input(machine::Machine& machine);
     // The latest moment, at most `limit`, on a whole millisecond after the

@@ -204,6 +204,7 @@ void WebHost::handle_page_events(machine::Machine& machine) {
         input_.handle(event, machine, session_);
         keys_in_flight_.sent(last_before, machine.keyboard().last_number());
     }
+    input_.settle();
     web_page::keys_in_flight(static_cast<int>(keys_in_flight_.count()));
 }
 

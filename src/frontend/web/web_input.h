@@ -28,6 +28,10 @@ public:
 
     // Plugs the pad in, its puck lifted, when the program is set up for it.
     void plug_into(machine::Machine& machine);
+    // A press the puck held back goes once the pad has been read where it lies (pad_puck.h).
+    void settle() {
+        if (puck_) puck_->settle();
+    }
 
     // One event of the page's queue. The session tells a finger whether the
     // edit screen is in Dot mode; the page tells whether a finger's touch was
