@@ -4,7 +4,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include "frontend/sdl/picture_scaling.h"
+#include "frontend/picture_scaling.h"
 #include "machine/display/cga_renderer.h"
 
 namespace {

@@ -124,6 +124,26 @@ KeyMapping key_mapping_named(const std::string& name) {
     throw UsageError("option --keys takes character or place, not '" + name + "'");
 }
 
+// The animation's kind by the file's extension, in either case.
+TimelapseOptions::Format timelapse_format(const std::string& option, const std::filesystem::path& file) {
+    std::string extension = file.extension().string();
+    std::transform(extension.begin(), extension.end(), extension.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    if (extension == ".gif") return TimelapseOptions::Format::gif;
+    if (extension == ".png") return TimelapseOptions::Format::png;
+    throw UsageError("option " + option + ": '" + file.string() +
+                     "' must end in .gif (an animated GIF) or .png (an animated PNG)");
+}
+
+int timelapse_scale(const std::string& option, const std::string& text) {
+    if (text == "exact") return TimelapseOptions::EXACT;
+    try {
+        return whole_number(option, text, 1, 8);
+    } catch (const UsageError&) {
+        throw UsageError("option " + option + " takes a whole number from 1 to 8, or exact, not '" + text + "'");
+    }
+}
+
 // --- the options, one rule each: its name, its argument (none for a flag),
 // what --help says of it, and what it does ---
 
@@ -189,11 +209,37 @@ constexpr auto OPTION_RULES = std::to_array<OptionRule>({
      "a line per bell in FILE, written when the run ends: the milliseconds from the start and what rang it "
      "(teletype, keyboard)",
      [](Options& o, const std::string& name, const std::string& v) { o.trace_bell = file_in_a_folder(name, v); }},
+    {"--timelapse", "FILE",
+     "the making of the picture as an animation in FILE, an animated GIF (.gif) or PNG (.png), written when the run "
+     "ends: a frame whenever the edit screen's picture changed, without the cursor; time in which nothing changed is "
+     "left out, and the last frame stands for two seconds (with --headless; FILE's folder must exist)",
+     [](Options& o, const std::string& name, const std::string& v) {
+         o.timelapse = file_in_a_folder(name, v);
+         o.timelapse_options.format = timelapse_format(name, v);
+     }},
+    {"--timelapse-fps", "N",
+     "the time-lapse's frames a second, 1 to 50 (default 10): the changes within a frame's time show together",
+     [](Options& o, const std::string& name, const std::string& v) {
+         o.timelapse_options.fps = whole_number(name, v, 1, 50);
+         o.timelapse_options_given = true;
+     }},
+    {"--timelapse-scale", "N|exact",
+     "the time-lapse's size: N times 320 x 240, N from 1 to 8, scaled as the window's sharp filter scales (default "
+     "2), or exact: the adapter's 640 x 200 frame, as --screenshot writes it",
+     [](Options& o, const std::string& name, const std::string& v) {
+         o.timelapse_options.scale = timelapse_scale(name, v);
+         o.timelapse_options_given = true;
+     }},
+    {"--timelapse-screens", "", "the time-lapse shows the menu, the dialogs and the other screens too",
+     [](Options& o, const std::string&, const std::string&) {
+         o.timelapse_options.screens = true;
+         o.timelapse_options_given = true;
+     }},
     {"--help", "", "this text", [](Options& o, const std::string&, const std::string&) { o.help = true; }},
     {"--version", "", "the program's name and version",
      [](Options& o, const std::string&, const std::string&) { o.version = true; }},
 });
-static_assert(OPTION_RULES.size() == 19, "OPTION_RULES: one rule for each of the 19 options");
+static_assert(OPTION_RULES.size() == 23, "OPTION_RULES: one rule for each of the 23 options");
 static_assert(chroma::none_null(OPTION_RULES, [](const OptionRule& r) { return r.set; }),
               "OPTION_RULES: every option does something");
 
@@ -268,6 +314,12 @@ Options parse_command_line(const std::vector<std::string>& arguments) {
     // A headless run has no window to present frames in, nor keys of a person's.
     if (options.trace_latency && options.headless)
         throw UsageError("option --trace-latency traces the keys of the window; it cannot be used with --headless");
+    // The time-lapse is made on the headless runner's virtual clock.
+    if (options.timelapse && !options.headless)
+        throw UsageError("option --timelapse makes the animation of a headless run; use it with --headless");
+    if (options.timelapse_options_given && !options.timelapse)
+        throw UsageError("options --timelapse-fps, --timelapse-scale and --timelapse-screens shape a time-lapse: they "
+                         "need --timelapse FILE");
     for (std::size_t i = 0; i < tail_words.size(); ++i) options.tail += (i ? " " : "") + tail_words[i];
     if (options.tail.size() > MAX_TAIL)
         throw UsageError("the command tail is " + std::to_string(options.tail.size()) + " characters long; DOS keeps " +

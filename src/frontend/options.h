@@ -27,6 +27,17 @@ enum class PictureFilter { sharp, nearest };
 // every key as the PC key at its place (place).
 enum class KeyMapping { character, place };
 
+// How --timelapse makes its animation (frontend/timelapse.h).
+struct TimelapseOptions {
+    enum class Format { gif, png };  // by the file's extension
+    static constexpr int EXACT = 0;  // the adapter's 640 x 200 frame, as --screenshot writes it
+
+    Format format = Format::gif;
+    int fps = 10;
+    int scale = 2;         // N x 320 x 240 through the window's sharp filter, or EXACT
+    bool screens = false;  // the menu, the dialogs and the other screens too
+};
+
 struct Options {
     bool headless = false;
     bool help = false;
@@ -55,6 +66,10 @@ struct Options {
     std::optional<std::filesystem::path> trace_latency;
     // A line per bell the PC rang, written when the run ends (frontend/bell_trace.h).
     std::optional<std::filesystem::path> trace_bell;
+    // The making of the picture as an animation, written when a headless run ends.
+    std::optional<std::filesystem::path> timelapse;
+    TimelapseOptions timelapse_options;
+    bool timelapse_options_given = false;
     std::string tail;
 };
 
@@ -66,7 +81,9 @@ public:
 // Throws UsageError for an unknown option, a missing or bad argument, a drive
 // folder that does not exist, a disk space for a drive that is not mapped, a
 // device block file that cannot be read or is not 20 bytes long, or a tail
-// longer than DOS keeps, or --trace-latency with --headless.
+// longer than DOS keeps, --trace-latency with --headless, or --timelapse
+// without it (or with a file that is not .gif or .png), or the time-lapse's
+// other options without --timelapse.
 Options parse_command_line(const std::vector<std::string>& arguments);
 
 std::string usage_text();

@@ -4,10 +4,9 @@
 #include <iostream>
 
 #include "control/continuation.h"
-#include "control/memory_layout.h"
-#include "control/program_memory.h"
 #include "control/way_of_running.h"
 #include "dos_programs/dos_programs.h"
+#include "frontend/editor_record.h"
 #include "frontend/game_port_calibration.h"
 #include "machine/display/cga_renderer.h"
 #include "machine/display/snapshots.h"
@@ -23,7 +22,7 @@ std::optional<Script> script_for(const Options& options) {
     }
 }
 
-int run_to_end(Session& session) {
+int run_to_end(Session& session, const std::function<void()>& also_written) {
     RunOutcome outcome = session.run();
     if (outcome.kind == RunOutcome::Kind::reset)
         std::cerr << "chromatoscribe: the virtual PC was reset (" << outcome.detail << "); the run ends\n";
@@ -32,6 +31,7 @@ int run_to_end(Session& session) {
     try {
         session.write_final_snapshots();
         session.write_bell_trace();
+        if (also_written) also_written();
     } catch (const std::exception& e) {
         std::cerr << "chromatoscribe: " << e.what() << '\n';
         return outcome.status() != 0 ? outcome.status() : 1;
@@ -87,28 +87,17 @@ RunOutcome Session::run() {
 }
 
 bool Session::at_prompt() {
-    if (editing_copy()) return false;
+    if (copy_in_control(*pc_)) return false;
     machine::Dos& dos = pc_->dos();
     for (const machine::ArenaBlock& block : dos.arena())
         if (block.segment == dos.current_psp()) return block.program != PROGRAM_NAME;
     return false;
 }
 
-std::optional<std::uint16_t> Session::editing_copy() {
-    const machine::FarAddr keyboard = machine().vector(9);
-    for (const machine::ArenaBlock& block : pc_->dos().arena()) {
-        const machine::FarAddr editor_handler{static_cast<std::uint16_t>(block.segment + chroma::layout::CODE_PARAGRAPH),
-                                              chroma::layout::EDITOR_KEYBOARD_ISR_ENTRY};
-        if (block.program == PROGRAM_NAME && keyboard == editor_handler) return block.segment;
-    }
-    return std::nullopt;
-}
-
 std::optional<std::uint8_t> Session::edit_screen_mode() {
-    std::optional<std::uint16_t> psp = editing_copy();
-    if (!psp || !(machine().cga().mode() & machine::cga_mode::GRAPHICS)) return std::nullopt;
-    platform::Pc pc(machine());
-    return chroma::context_at(pc, static_cast<std::uint16_t>(*psp + chroma::layout::DATA_PARAGRAPH)).state.current_mode;
+    const chroma::EditorState* record = record_in_control(*pc_);
+    if (!record || !(machine().cga().mode() & machine::cga_mode::GRAPHICS)) return std::nullopt;
+    return record->current_mode;
 }
 
 void Session::apply(const ScriptEvent& event) {

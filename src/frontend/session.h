@@ -4,6 +4,7 @@
 // the ones given, runs CHROMA with the command tail, applies script events and
 // takes snapshots.
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -64,9 +65,6 @@ public:
     void write_bell_trace();
 
 private:
-    // The program segment prefix of the CHROMA whose editor has the keyboard; none when none has.
-    std::optional<std::uint16_t> editing_copy();
-
     const Options& options_;
     BellTrace bells_;
     std::unique_ptr<machine::VirtualPc> pc_;
@@ -76,9 +74,10 @@ private:
 // reported on standard error and gives nothing: the run must not start.
 std::optional<Script> script_for(const Options& options);
 
-// Runs the session to its end, writes the command line's snapshots and reports
-// what went wrong, if anything; returns the process's exit status.
-int run_to_end(Session& session);
+// Runs the session to its end, writes the command line's snapshots (and
+// whatever else `also_written` writes at the end) and reports what went
+// wrong, if anything; returns the process's exit status.
+int run_to_end(Session& session, const std::function<void()>& also_written = {});
 
 // The virtual PC's DOS set up as the command line asks.
 machine::DosConfig dos_config_for(const Options& options);

@@ -108,6 +108,25 @@ TEST(Options, TheWindowsKeysAreTracedIntoTheFileGiven) {
     EXPECT_EQ(parse_command_line({"--trace-latency=keys.txt"}).trace_latency, std::filesystem::path("keys.txt"));
 }
 
+TEST(Options, ATimelapseIsAnAnimatedGifOrPngOfAHeadlessRunTenFramesASecondAtTwice320By240) {
+    EXPECT_FALSE(parse_command_line({"--headless"}).timelapse);
+    const Options plain = parse_command_line({"--headless", "--timelapse", "making.gif"});
+    EXPECT_EQ(plain.timelapse, std::filesystem::path("making.gif"));
+    EXPECT_EQ(plain.timelapse_options.format, frontend::TimelapseOptions::Format::gif);
+    EXPECT_EQ(plain.timelapse_options.fps, 10);
+    EXPECT_EQ(plain.timelapse_options.scale, 2);
+    EXPECT_FALSE(plain.timelapse_options.screens);
+    const Options shaped = parse_command_line(
+        {"--timelapse=making.PNG", "--timelapse-fps", "25", "--timelapse-scale=exact", "--timelapse-screens", "--headless"});
+    EXPECT_EQ(shaped.timelapse_options.format, frontend::TimelapseOptions::Format::png);
+    EXPECT_EQ(shaped.timelapse_options.fps, 25);
+    EXPECT_EQ(shaped.timelapse_options.scale, frontend::TimelapseOptions::EXACT);
+    EXPECT_TRUE(shaped.timelapse_options.screens);
+    EXPECT_EQ(parse_command_line({"--headless", "--timelapse", "m.gif", "--timelapse-scale", "8"}).timelapse_options.scale, 8);
+    for (const char* option : {"  --timelapse FILE ", "  --timelapse-fps N ", "  --timelapse-scale N|exact", "  --timelapse-screens "})
+        EXPECT_NE(frontend::usage_text().find(option), std::string::npos) << option;
+}
+
 TEST(Options, BadCommandLinesAreUsageErrors) {
     const std::vector<std::vector<std::string>> bad = {
         {"--frobnicate"},
@@ -145,6 +164,23 @@ TEST(Options, BadCommandLinesAreUsageErrors) {
         {"--version=2"},
         {std::string(127, 'x')},
         {"/b" + std::string(119, 'x')},  // typed at the prompt after CHROMA: 127 characters
+        {"--timelapse", "x.gif"},  // a window has no virtual clock to make it on
+        {"--headless", "--timelapse"},
+        {"--headless", "--timelapse", "x.bmp"},
+        {"--headless", "--timelapse", "x"},
+        {"--headless", "--timelapse", "gif"},
+        {"--headless", "--timelapse", "/no/such/folder/x.gif"},
+        {"--headless", "--timelapse-fps", "10"},
+        {"--headless", "--timelapse-scale", "exact"},
+        {"--headless", "--timelapse-screens"},
+        {"--headless", "--timelapse", "x.gif", "--timelapse-fps", "0"},
+        {"--headless", "--timelapse", "x.gif", "--timelapse-fps", "51"},
+        {"--headless", "--timelapse", "x.gif", "--timelapse-fps", "ten"},
+        {"--headless", "--timelapse", "x.gif", "--timelapse-scale", "0"},
+        {"--headless", "--timelapse", "x.gif", "--timelapse-scale", "9"},
+        {"--headless", "--timelapse", "x.gif", "--timelapse-scale", "Exact"},
+        {"--headless", "--timelapse", "x.gif", "--timelapse-scale"},
+        {"--headless", "--timelapse", "x.gif", "--timelapse-screens=yes"},
     };
     for (const auto& args : bad) EXPECT_THROW(parse_command_line(args), UsageError) << testing::PrintToString(args);
 }

@@ -4,7 +4,7 @@
 #include <stdexcept>
 
 #include "frontend/picture_geometry.h"
-#include "frontend/sdl/picture_scaling.h"
+#include "frontend/picture_scaling.h"
 
 namespace window_tests {
 

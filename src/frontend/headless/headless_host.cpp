@@ -12,10 +12,16 @@ void HeadlessHost::bell(machine::BellSource source) {
 }
 
 void HeadlessHost::poll(machine::Machine&) {
-    if (session_) player_.deliver_due_input(*session_, now_);
+    if (!session_) return;
+    if (!timelapse_) {
+        player_.deliver_due_input(*session_, now_);
+        return;
+    }
+    player_.deliver_due_input(*session_, now_, [this](const ScriptEvent&) { timelapse_->input_arrived(); });
 }
 
 void HeadlessHost::idle(machine::Machine&, machine::Ticks deadline, const machine::Wait& wait) {
+    if (session_ && timelapse_) timelapse_->at_rest(session_->pc(), now_);
     if (session_ && player_.take_due_snapshot(*session_, now_)) return;
     if (player_.has_due_event(now_)) return;  // input: the machine's next poll takes it
     machine::Ticks until = std::min(player_.time_of_next(), player_.check_end_of_run(now_, wait));

@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "frontend/script_player.h"
+#include "frontend/timelapse.h"
 #include "machine/host.h"
 
 namespace frontend {
@@ -19,6 +20,8 @@ public:
 
     // The session whose machine this host runs; events go to it.
     void attach(Session& session) { session_ = &session; }
+    // The time-lapse of the run: told of every input and of every rest.
+    void follow(Timelapse& timelapse) { timelapse_ = &timelapse; }
 
     machine::Ticks now() const override { return now_; }
     void poll(machine::Machine&) override;
@@ -30,6 +33,7 @@ public:
 private:
     ScriptPlayer player_;
     Session* session_ = nullptr;
+    Timelapse* timelapse_ = nullptr;
     machine::Ticks now_ = 0;
     std::uint64_t bells_ = 0;
 };

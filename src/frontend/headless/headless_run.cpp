@@ -11,7 +11,11 @@ int run_headless(const Options& options, const std::vector<platform::ProgramDefi
     HeadlessHost host(std::move(*script));
     Session session(host, options, programs);
     host.attach(session);
-    return run_to_end(session);
+    std::optional<Timelapse> timelapse;
+    if (options.timelapse) host.follow(timelapse.emplace(*options.timelapse, options.timelapse_options));
+    return run_to_end(session, [&] {
+        if (timelapse) timelapse->write();
+    });
 }
 
 }  // namespace frontend

@@ -4,7 +4,7 @@
 // picture's foot (window_notes.h) in the adapter's own characters, and a title
 // that says where the program is.
 //
-// The picture is scaled here (picture_scaling.h) and written into the
+// The picture is scaled here (../picture_scaling.h) and written into the
 // window's own pixels, SDL's window surface, so the window shows the same
 // pixels on any host. Where the host has a graphics processor SDL presents
 // that surface through it; elsewhere it hands the pixels to the window system
@@ -20,7 +20,7 @@
 #include "frontend/options.h"
 #include "frontend/picture_geometry.h"
 #include "frontend/picture_refresh.h"
-#include "frontend/sdl/picture_scaling.h"
+#include "frontend/picture_scaling.h"
 #include "machine/display/cga_renderer.h"
 
 namespace frontend {

@@ -1,5 +1,5 @@
 #pragma once
-// The adapter's 640 x 200 frame at the size the picture takes in the window.
+// The adapter's 640 x 200 frame at the size the picture takes in the window (or in a time-lapse).
 // Stretched to 4:3 a row is rarely a whole number of screen pixels high (4.8
 // at 960), so taking the nearest row makes rows of 5, 5, 4, 5, 5 pixels: an
 // uneven striping on any picture with fine horizontal detail. Sharp scaling

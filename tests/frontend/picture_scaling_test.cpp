@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "frontend/picture_geometry.h"
-#include "frontend/sdl/picture_scaling.h"
+#include "frontend/picture_scaling.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "frontend/sdl/picture_scaling.h"
+#include "frontend/picture_scaling.h"
 
 #include <algorithm>
 #include <cmath>
