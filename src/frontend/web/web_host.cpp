@@ -63,56 +63,70 @@ void WebHost::attach(Session& session) {
     input_.plug_into(session.machine());
 }
 
-machine::Ticks WebHost::now() const {
+// The page's own clock, on which the picture, its cursor's blink and the
+// notes are shown: real time since the run began. The PC's clock follows it
+// but never runs ahead of it.
+machine::Ticks WebHost::shown_time() const {
     double elapsed_ms = web_page::now_milliseconds() - start_ms_;
     return machine::ticks_from_microseconds(static_cast<std::int64_t>(elapsed_ms * 1000.0));
 }
 
 // Called at every service point of the foreground, so the costly parts only
-// run every few milliseconds.
+// run every few milliseconds. The PC's clock stands still here, as a headless
+// run's does: a script's events that fell due are the only input.
 void WebHost::poll(machine::Machine& machine) {
     if (web_page::now_milliseconds() - last_yield_ms_ > LONGEST_BUSY_MS) yield(0, false);
-    machine::Ticks t = now();
-    if (t >= next_event_check_ && machine.interrupts_enabled()) {
-        next_event_check_ = t + EVENT_CHECK_INTERVAL;
-        handle_page_events(machine);
-    }
-    if (session_) player_.deliver_due_input(*session_, t, [this](const ScriptEvent& event) { work_.script_event(event); });
-    if (t >= next_refresh_check_) {
-        next_refresh_check_ = t + PictureRefresh::FRAME_INTERVAL;
-        refresh(machine, t);
+    if (session_) player_.deliver_due_input(*session_, now_, [this](const ScriptEvent& event) { work_.script_event(event); });
+    machine::Ticks shown_at = shown_time();
+    if (shown_at >= next_refresh_check_) {
+        next_refresh_check_ = shown_at + PictureRefresh::FRAME_INTERVAL;
+        refresh(machine, shown_at);
     }
 }
 
+// The PC's clock moves only here, as a headless run's does, paced to real
+// time: to the deadline once real time has reached it, or to the moment the
+// page's events are taken, at least a tick on from where it stood, so that
+// a headless run of the script the recorder writes hands them over at the
+// same point of the program. Between the two the page is only shown.
 void WebHost::idle(machine::Machine& machine, machine::Ticks deadline, const machine::Wait& wait) {
-    machine::Ticks t = now();
     // Snapshots are taken here, where the machine has settled, as in a headless run.
-    if (session_ && player_.take_due_snapshot(*session_, t)) return;
-    if (player_.has_due_event(t)) return;  // input: the machine's next poll takes it
+    if (session_ && player_.take_due_snapshot(*session_, now_)) return;
+    if (player_.has_due_event(now_)) return;  // input: the machine's next poll takes it
 
-    refresh(machine, t);
-    next_refresh_check_ = t + PictureRefresh::FRAME_INTERVAL;
     // A program waiting for a key while nothing has hooked the timer (the
     // prompt, SHOW) need not be woken for each tick: the ticks that pass are
     // counted when it wakes for the next event that does something.
     const bool ticks_only_count = wait.for_key() && session_ && session_->pc().bios().timer_only_counts();
-    if (ticks_only_count) deadline = std::max(t, machine.next_event_but_the_timer());
-    machine::Ticks wake = std::min({deadline, player_.time_of_next(), next_refresh(t, deadline), notes_.next_change()});
+    if (ticks_only_count) deadline = std::max(now_, machine.next_event_but_the_timer());
+    const machine::Ticks until = std::min(deadline, player_.time_of_next());
     // With interrupts off the foreground cannot be interrupted, and nothing
     // the person does reaches the PC before they are on again: the program
     // measures the pad's two axes one after the other, pausing in between,
     // and a puck lifted between them would give it half of each reading.
     const bool taking_input = machine.interrupts_enabled();
-    if (wake > t) {
+    bool events_due = false;
+    while (until > now_) {
+        machine::Ticks shown_at = shown_time();
+        refresh(machine, shown_at);
+        next_refresh_check_ = shown_at + PictureRefresh::FRAME_INTERVAL;
+        if (taking_input && web_page::has_event()) {
+            now_ = std::clamp(shown_at, now_ + 1, until);
+            events_due = true;
+            break;
+        }
+        if (shown_at >= until) {
+            now_ = until;
+            break;
+        }
+        machine::Ticks wake = std::min({until, next_refresh(shown_at, until), notes_.next_change()});
         // Rounded up, so the wait does not end just short of the deadline and come back for a sliver.
         machine::Ticks longest = machine::ticks_from_milliseconds(LONGEST_WAIT_MS);
-        double ms = std::ceil(static_cast<double>(machine::microseconds_from_ticks(std::min(wake - t, longest))) / 1000.0);
+        double ms = std::ceil(static_cast<double>(machine::microseconds_from_ticks(std::min(wake - shown_at, longest))) / 1000.0);
         yield(ms, taking_input);
     }
-    if (ticks_only_count) session_->pc().bios().count_ticks_passed(now());
-    if (!taking_input) return;
-    handle_page_events(machine);
-    next_event_check_ = now() + EVENT_CHECK_INTERVAL;
+    if (ticks_only_count) session_->pc().bios().count_ticks_passed(now_);
+    if (events_due) handle_page_events(machine);
 }
 
 // The picture, the note over it, and whether leaving the page may lose work,
@@ -159,7 +173,7 @@ void WebHost::key_reached(machine::Machine&, machine::KeyNumber number, machine:
 
 void WebHost::file_done(machine::Machine& machine, const machine::FileDone& done) {
     work_.file_done(machine, done);
-    if (done.kind == machine::FileDone::Kind::printed) notes_.note("Printed " + done.file.filename().string(), now());
+    if (done.kind == machine::FileDone::Kind::printed) notes_.note("Printed " + done.file.filename().string(), shown_time());
 }
 
 void WebHost::key_wait_began(machine::Machine& machine) {

@@ -11,6 +11,7 @@ EM_JS(int, chroma_take_event, (int* values), {
     for (let i = 0; i < 4; ++i) HEAP32[(values >> 2) + i] = event[i + 1] | 0;
     return event[0];
 });
+EM_JS(int, chroma_has_event, (), { return Module.chroma.queue.length > 0 ? 1 : 0; });
 EM_JS(void, chroma_learn_key, (const char* code, int place), { Module.chroma.learnKey(UTF8ToString(code), place); });
 EM_JS(void, chroma_show_frame, (const std::uint8_t* rgba, int x, int y, int width, int height), {
     Module.chroma.showFrame(HEAPU8.subarray(rgba, rgba + width * height * 4), x, y, width, height);
@@ -40,6 +41,8 @@ PageEvent take_event() {
     event.d = values[3];
     return event;
 }
+
+bool has_event() { return chroma_has_event() != 0; }
 
 void learn_key_places() {
     auto places = key_places();

@@ -28,6 +28,8 @@ struct PageEvent {
 };
 
 PageEvent take_event();
+// Whether the queue holds an event.
+bool has_event();
 
 // Tells the page which key places are the PC's, by their numbers in
 // key_places() (the page holds the browser's own use of those off while the
