@@ -263,13 +263,4 @@ int gap_ms(Rng& rng) {
     return rng.between(600, 3000);
 }
 
-std::string device_name(frontend::PointingDevice device) {
-    switch (device) {
-    case frontend::PointingDevice::joystick: return "joystick";
-    case frontend::PointingDevice::pad: return "pad";
-    case frontend::PointingDevice::keyboard: break;
-    }
-    return "keyboard";
-}
-
 }  // namespace monkey

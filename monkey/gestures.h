@@ -43,6 +43,5 @@ Gesture next_gesture(Screen screen, const SessionKind& kind, Rng& rng);
 // The pause between two gestures.
 int gap_ms(Rng& rng);
 
-std::string device_name(frontend::PointingDevice device);
 
 }  // namespace monkey

@@ -69,7 +69,7 @@ public:
     std::uint64_t virtual_ms() const { return elapsed_ms_; }
 
     void write_script(std::ostream& out) const {
-        out << "# session: tail=\"" << kind_.tail << "\" device=" << device_name(kind_.device) << '\n';
+        out << "# session: tail=\"" << kind_.tail << "\" device=" << frontend::device_name(kind_.device) << '\n';
         for (const std::string& line : log_) out << line << '\n';
     }
 
@@ -166,7 +166,7 @@ std::optional<std::string> SessionRun::check() {
 }
 
 std::string kind_name(const SessionKind& kind) {
-    return "tail \"" + kind.tail + "\", " + device_name(kind.device);
+    return "tail \"" + kind.tail + "\", " + frontend::device_name(kind.device);
 }
 
 // The clock the session starts with: an ordinary morning, or just before

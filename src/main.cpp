@@ -2,6 +2,7 @@
 // program in it, in a window or headless.
 
 #include <exception>
+#include <optional>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -9,6 +10,7 @@
 #include "frontend/headless/headless_run.h"
 #include "frontend/options.h"
 #include "frontend/programs.h"
+#include "frontend/session.h"
 #include "frontend/sdl/window.h"
 
 int main(int argc, char** argv) {
@@ -29,8 +31,12 @@ int main(int argc, char** argv) {
         return 0;
     }
     try {
+        // The script's setup lines set the run up as options would, the device among them.
+        std::optional<frontend::Script> script = frontend::script_for(options);
+        if (!script) return 2;
         auto programs = frontend::programs_for(options);
-        return options.headless ? frontend::run_headless(options, programs) : frontend::run_window(options, programs);
+        return options.headless ? frontend::run_headless(options, std::move(*script), programs)
+                                : frontend::run_window(options, std::move(*script), programs);
     } catch (const std::exception& e) {
         std::cerr << "chromatoscribe: " << e.what() << '\n';
         return 1;

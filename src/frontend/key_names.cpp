@@ -4,6 +4,7 @@
 #include <array>
 #include <cctype>
 #include <charconv>
+#include <string>
 #include <system_error>
 
 namespace frontend {
@@ -85,7 +86,23 @@ std::optional<std::uint8_t> scan_code_for_key_name(std::string_view name) {
         if (error == std::errc{} && end == digits.data() + digits.size() && n >= 1 && n <= 10)
             return static_cast<std::uint8_t>(scan::F1 + n - 1);
     }
+    // Scan and two hexadecimal digits: any make code, named or not.
+    if (name.size() == 6 && same_ignoring_case(name.substr(0, 4), "Scan")) {
+        std::uint8_t code = 0;
+        auto [end, error] = std::from_chars(name.data() + 4, name.data() + 6, code, 16);
+        if (error == std::errc{} && end == name.data() + 6 && code > 0 && code < 0x80) return code;
+    }
     return std::nullopt;
+}
+
+std::string key_name_for(std::uint8_t scan_code) {
+    for (const NamedKey& key : NAMED_KEYS)
+        if (key.scan_code == scan_code) return std::string(key.name);
+    if (scan_code >= scan::F1 && scan_code < scan::F1 + 10) return "F" + std::to_string(scan_code - scan::F1 + 1);
+    for (const KeyCharacters& key : MAIN_KEYS)
+        if (key.scan_code == scan_code) return std::string(1, key.plain);
+    static constexpr char HEX[] = "0123456789ABCDEF";
+    return std::string("Scan") + HEX[scan_code >> 4] + HEX[scan_code & 0xF];
 }
 
 bool types_characters(std::uint8_t scan_code) {

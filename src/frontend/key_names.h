@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace frontend {
@@ -45,8 +46,13 @@ struct TypedKey {
 };
 
 // "Esc", "Enter", "F1", "KpPlus", "LShift", ... without regard to case, and a
-// few aliases ("Escape", "Return", "PageUp", ...). Modifier names are included.
+// few aliases ("Escape", "Return", "PageUp", ...). Modifier names are included,
+// and "Scan" with two hexadecimal digits names any make code ("Scan56").
 std::optional<std::uint8_t> scan_code_for_key_name(std::string_view name);
+
+// The name a script gives the key of this make code: its name, the character
+// it types without Shift, or Scan and its code.
+std::string key_name_for(std::uint8_t scan_code);
 
 // The key that types a printable ASCII character (0x20..0x7E).
 std::optional<TypedKey> key_for_character(char c);

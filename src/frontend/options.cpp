@@ -54,24 +54,9 @@ void map_drive(Options& options, const std::string& text) {
     options.drives[drive] = std::filesystem::absolute(folder);
 }
 
-// L=BYTES: the bytes drive L may still take.
 void limit_disk_space(Options& options, const std::string& text) {
-    const std::string form = "option --disk-space needs L=BYTES, a drive letter and a whole number of bytes from 0 to " +
-                             std::to_string(MAX_DISK_SPACE) + ", not '" + text + "'";
-    if (text.size() < 3 || text[1] != '=' || !std::isalpha(static_cast<unsigned char>(text[0]))) throw UsageError(form);
-    std::uint64_t bytes = 0;
-    const char* first = text.data() + 2;
-    const char* last = text.data() + text.size();
-    auto [end, error] = std::from_chars(first, last, bytes);
-    if (error != std::errc{} || end != last || bytes > MAX_DISK_SPACE) throw UsageError(form);
-    options.disk_space[std::toupper(static_cast<unsigned char>(text[0])) - 'A'] = bytes;
-}
-
-PointingDevice device_named(const std::string& name) {
-    if (name == "keyboard") return PointingDevice::keyboard;
-    if (name == "joystick") return PointingDevice::joystick;
-    if (name == "pad") return PointingDevice::pad;
-    throw UsageError("option --device takes keyboard, joystick or pad, not '" + name + "'");
+    const auto [drive, bytes] = disk_space_from(text);
+    options.disk_space[drive] = bytes;
 }
 
 // The file holds exactly the device block, as an installer writes it into the program file.
@@ -90,13 +75,6 @@ std::array<std::uint8_t, DEVICE_BLOCK_BYTES> device_block_from(const std::filesy
     std::array<std::uint8_t, DEVICE_BLOCK_BYTES> block{};
     for (std::size_t i = 0; i < block.size(); ++i) block[i] = static_cast<std::uint8_t>(bytes[i]);
     return block;
-}
-
-// The block's first byte: 0 the keyboard only, 1 a joystick, any other an absolute pad.
-PointingDevice device_chosen_by(const std::array<std::uint8_t, DEVICE_BLOCK_BYTES>& block) {
-    if (block[0] == 0) return PointingDevice::keyboard;
-    if (block[0] == 1) return PointingDevice::joystick;
-    return PointingDevice::pad;
 }
 
 // A file the run writes when it ends: its folder must be there, so that a
@@ -183,8 +161,9 @@ constexpr auto OPTION_RULES = std::to_array<OptionRule>({
     {"--device-config", "FILE", "the program's 20-byte device block from FILE (not with --device)",
      [](Options& o, const std::string&, const std::string& v) { o.device_block = device_block_from(v); }},
     {"--memory", "KB", "conventional memory of the virtual PC, 64 to 640 (default 640)",
-     [](Options& o, const std::string& name, const std::string& v) {
-         o.memory_kb = static_cast<std::uint16_t>(whole_number(name, v, 64, 640));
+     [](Options& o, const std::string&, const std::string& v) {
+         o.memory_kb = memory_kb_from(v);
+         o.memory_given = true;
      }},
     {"--scale", "N", "window size, N times 320 x 240, N from 1 to 8 (default 4; at most what fits the screen)",
      [](Options& o, const std::string& name, const std::string& v) { o.scale = whole_number(name, v, 1, 8); }},
@@ -235,11 +214,15 @@ constexpr auto OPTION_RULES = std::to_array<OptionRule>({
          o.timelapse_options.screens = true;
          o.timelapse_options_given = true;
      }},
+    {"--record", "FILE",
+     "write the session's input since boot to FILE when the run ends, as a script that --headless --script replays "
+     "with no options",
+     [](Options& o, const std::string& name, const std::string& v) { o.record = file_in_a_folder(name, v); }},
     {"--help", "", "this text", [](Options& o, const std::string&, const std::string&) { o.help = true; }},
     {"--version", "", "the program's name and version",
      [](Options& o, const std::string&, const std::string&) { o.version = true; }},
 });
-static_assert(OPTION_RULES.size() == 23, "OPTION_RULES: one rule for each of the 23 options");
+static_assert(OPTION_RULES.size() == 24, "OPTION_RULES: one rule for each of the 24 options");
 static_assert(chroma::none_null(OPTION_RULES, [](const OptionRule& r) { return r.set; }),
               "OPTION_RULES: every option does something");
 
@@ -321,14 +304,7 @@ Options parse_command_line(const std::vector<std::string>& arguments) {
         throw UsageError("options --timelapse-fps, --timelapse-scale and --timelapse-screens shape a time-lapse: they "
                          "need --timelapse FILE");
     for (std::size_t i = 0; i < tail_words.size(); ++i) options.tail += (i ? " " : "") + tail_words[i];
-    if (options.tail.size() > MAX_TAIL)
-        throw UsageError("the command tail is " + std::to_string(options.tail.size()) + " characters long; DOS keeps " +
-                         std::to_string(MAX_TAIL));
-    // A resident tail is typed at the prompt after the program's name, and DOS keeps the whole line's tail.
-    if (resident_tail(options.tail) && options.tail.size() + PROGRAM_NAME_LENGTH > MAX_TAIL)
-        throw UsageError("a resident tail is typed at the prompt after CHROMA, so it may be " +
-                         std::to_string(MAX_TAIL - PROGRAM_NAME_LENGTH) + " characters long, not " +
-                         std::to_string(options.tail.size()));
+    check_tail(options.tail);
     if (!options.drives[0]) options.drives[0] = std::filesystem::current_path();
     for (std::size_t i = 0; i < options.disk_space.size(); ++i)
         if (options.disk_space[i] && !options.drives[i])
@@ -342,6 +318,66 @@ bool resident_tail(const std::string& tail) {
     // The PSP's carriage return follows a tail of one character.
     const auto second = static_cast<std::uint8_t>(tail.size() > 1 ? tail[1] : '\r');
     return chroma::way_of_running(static_cast<std::uint8_t>(tail[0]), second) != chroma::WayOfRunning::stand_alone;
+}
+
+void check_tail(const std::string& tail) {
+    if (tail.size() > MAX_TAIL)
+        throw UsageError("the command tail is " + std::to_string(tail.size()) + " characters long; DOS keeps " +
+                         std::to_string(MAX_TAIL));
+    // A resident tail is typed at the prompt after the program's name, and DOS keeps the whole line's tail.
+    if (resident_tail(tail) && tail.size() + PROGRAM_NAME_LENGTH > MAX_TAIL)
+        throw UsageError("a resident tail is typed at the prompt after CHROMA, so it may be " +
+                         std::to_string(MAX_TAIL - PROGRAM_NAME_LENGTH) + " characters long, not " +
+                         std::to_string(tail.size()));
+}
+
+namespace {
+
+struct NamedDevice {
+    PointingDevice device;
+    const char* name;
+};
+constexpr auto DEVICE_NAMES = std::to_array<NamedDevice>({
+    {PointingDevice::keyboard, "keyboard"},
+    {PointingDevice::joystick, "joystick"},
+    {PointingDevice::pad, "pad"},
+});
+
+}  // namespace
+
+PointingDevice device_named(const std::string& name) {
+    for (const NamedDevice& d : DEVICE_NAMES)
+        if (name == d.name) return d.device;
+    throw UsageError("option --device takes keyboard, joystick or pad, not '" + name + "'");
+}
+
+const char* device_name(PointingDevice device) {
+    for (const NamedDevice& d : DEVICE_NAMES)
+        if (device == d.device) return d.name;
+    return "keyboard";
+}
+
+// The block's first byte: 0 the keyboard only, 1 a joystick, any other an absolute pad.
+PointingDevice device_chosen_by(const DeviceBlock& block) {
+    if (block[0] == 0) return PointingDevice::keyboard;
+    if (block[0] == 1) return PointingDevice::joystick;
+    return PointingDevice::pad;
+}
+
+std::uint16_t memory_kb_from(const std::string& text) {
+    return static_cast<std::uint16_t>(whole_number("--memory", text, 64, 640));
+}
+
+std::pair<std::size_t, std::uint64_t> disk_space_from(const std::string& text) {
+    const std::string form = "option --disk-space needs L=BYTES, a drive letter and a whole number of bytes from 0 to " +
+                             std::to_string(MAX_DISK_SPACE) + ", not '" + text + "'";
+    if (text.size() < 3 || text[1] != '=' || !std::isalpha(static_cast<unsigned char>(text[0]))) throw UsageError(form);
+    std::uint64_t bytes = 0;
+    const char* first = text.data() + 2;
+    const char* last = text.data() + text.size();
+    auto [end, error] = std::from_chars(first, last, bytes);
+    if (error != std::errc{} || end != last || bytes > MAX_DISK_SPACE) throw UsageError(form);
+    return {static_cast<std::size_t>(std::toupper(static_cast<unsigned char>(text[0])) - 'A'), bytes};
 }
 
 std::string usage_text() {

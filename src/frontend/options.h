@@ -9,6 +9,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace frontend {
@@ -56,6 +57,7 @@ struct Options {
     // device connected to the game port is then the one its first byte chooses.
     std::optional<std::array<std::uint8_t, DEVICE_BLOCK_BYTES>> device_block;
     std::uint16_t memory_kb = 640;
+    bool memory_given = false;
     std::optional<int> scale;
     bool fullscreen = false;
     PictureFilter filter = PictureFilter::sharp;
@@ -70,8 +72,12 @@ struct Options {
     std::optional<std::filesystem::path> timelapse;
     TimelapseOptions timelapse_options;
     bool timelapse_options_given = false;
+    // The session's input since boot, written as a script when the run ends (frontend/session_recorder.h).
+    std::optional<std::filesystem::path> record;
     std::string tail;
 };
+
+using DeviceBlock = std::array<std::uint8_t, DEVICE_BLOCK_BYTES>;
 
 class UsageError : public std::runtime_error {
 public:
@@ -93,6 +99,19 @@ std::string version_text();
 
 // Whether the tail runs the program resident (the prompt then runs it as typed).
 bool resident_tail(const std::string& tail);
+
+// The settings a script may make as the command line does (its setup lines,
+// script.h), read and checked by the options' own rules; each throws
+// UsageError naming the option.
+PointingDevice device_named(const std::string& name);
+const char* device_name(PointingDevice device);
+// The device connected to the game port for a device block: the one its first byte chooses.
+PointingDevice device_chosen_by(const DeviceBlock& block);
+std::uint16_t memory_kb_from(const std::string& text);
+// L=BYTES: the drive (0 = A) and the bytes it may still take.
+std::pair<std::size_t, std::uint64_t> disk_space_from(const std::string& text);
+// A tail DOS keeps, resident or not.
+void check_tail(const std::string& tail);
 
 // The most --disk-space gives a drive: 4 GiB, more than DOS can count.
 inline constexpr std::uint64_t MAX_DISK_SPACE = std::uint64_t{1} << 32;

@@ -1,11 +1,13 @@
 #include "frontend/script.h"
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -14,6 +16,7 @@
 #include <string_view>
 
 #include "frontend/key_names.h"
+#include "machine/dos/dos_names.h"
 
 namespace frontend {
 
@@ -56,19 +59,36 @@ std::optional<long long> whole_number(std::string_view s) {
     return value;
 }
 
+// The text after a command and the one blank that follows it, to the line's end.
+std::string_view after_command(std::string_view line, std::string_view command) {
+    line = line.substr(line.find_first_not_of(" \t") + command.size());
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    return line.empty() ? line : line.substr(1);
+}
+
 class Parser {
 public:
-    explicit Parser(std::string source) : source_(std::move(source)) {}
+    Parser(std::string source, std::optional<std::filesystem::path> folder)
+        : source_(std::move(source)), folder_(std::move(folder)) {
+        script_.source = source_;
+    }
 
-    void line(int number, std::string_view text) {
+    void line(int number, std::string_view raw) {
         line_ = number;
-        text = trim(text);
+        std::string_view text = trim(raw);
         if (text.empty() || text.front() == '#') return;
         std::size_t gap = text.find_first_of(" \t");
         std::string_view command = text.substr(0, gap);
         std::string_view rest = gap == std::string_view::npos ? std::string_view{} : text.substr(gap + 1);
         if (command == "type") return type(rest);
+        if (command == "tail") return tail(after_command(raw, command));
         rest = strip_comment(rest);
+        if (command == "device") return device(one_argument(rest, "keyboard, joystick or pad"));
+        if (command == "device-config") return device_config(one_argument(rest, "the device block's 20 bytes in hexadecimal"));
+        if (command == "memory") return memory(one_argument(rest, "the kilobytes of memory, 64 to 640"));
+        if (command == "disk-space") return disk_space(one_argument(rest, "L=BYTES"));
+        if (command == "upload") return upload(rest);
+        if (command == "delete") return remove(one_argument(rest, "a DOS file name"));
         if (command == "key") return key(rest);
         if (command == "down") return emit_key(Kind::key_down, key_code(one_argument(rest, "a key name")));
         if (command == "up") return emit_key(Kind::key_up, key_code(one_argument(rest, "a key name")));
@@ -98,6 +118,7 @@ private:
     }
 
     ScriptEvent& emit(Kind kind) {
+        if (kind != Kind::clock) events_begun_ = true;
         ScriptEvent e;
         e.at = now_;
         e.line = line_;
@@ -161,6 +182,7 @@ private:
         const machine::Ticks ticks = machine::ticks_from_microseconds(static_cast<std::int64_t>(microseconds + 0.5));
         if (ticks > MAX_SCRIPT_TICKS - now_) fail("the waits add up to more than 1000000 s");
         now_ += ticks;
+        events_begun_ = true;
     }
 
     std::pair<std::uint16_t, std::uint16_t> counts(std::string_view rest, const char* command) const {
@@ -219,9 +241,111 @@ private:
         emit(kind).file = std::filesystem::path(std::string(rest));
     }
 
+    // --- the setup lines, the command line's settings ---
+
+    // Read before the run starts: after an event they would come too late.
+    template <class T>
+    void set_up(std::optional<T>& setting, T value, const std::string& what) {
+        if (events_begun_) fail(what + " must come before the first event and the first wait");
+        if (setting) fail(what + " is given twice");
+        setting = std::move(value);
+    }
+
+    // The options' own checks, their words kept.
+    template <class Read>
+    auto checked(const Read& read) const {
+        try {
+            return read();
+        } catch (const UsageError& e) {
+            fail(e.what());
+        }
+    }
+
+    void tail(std::string_view text) {
+        std::string tail(text);
+        checked([&] { check_tail(tail); return 0; });
+        set_up(script_.setup.tail, tail, "tail");
+    }
+
+    void device(std::string_view name) {
+        if (script_.setup.device_block) fail("device and device-config cannot both be given");
+        set_up(script_.setup.device, checked([&] { return device_named(std::string(name)); }), "device");
+    }
+
+    void device_config(std::string_view hex) {
+        if (script_.setup.device) fail("device and device-config cannot both be given");
+        if (hex.size() != 2 * DEVICE_BLOCK_BYTES) fail("device-config needs the 20 bytes as 40 hexadecimal digits");
+        DeviceBlock block{};
+        for (std::size_t i = 0; i < block.size(); ++i) {
+            auto [end, error] = std::from_chars(hex.data() + 2 * i, hex.data() + 2 * i + 2, block[i], 16);
+            if (error != std::errc{} || end != hex.data() + 2 * i + 2)
+                fail("device-config needs the 20 bytes as 40 hexadecimal digits");
+        }
+        set_up(script_.setup.device_block, block, "device-config");
+    }
+
+    void memory(std::string_view kb) {
+        set_up(script_.setup.memory_kb, checked([&] { return memory_kb_from(std::string(kb)); }), "memory");
+    }
+
+    void disk_space(std::string_view text) {
+        auto [drive, bytes] = checked([&] { return disk_space_from(std::string(text)); });
+        set_up(script_.setup.disk_space[drive], bytes,
+               "disk-space for drive " + std::string(1, static_cast<char>('A' + drive)));
+    }
+
+    // --- drive A's files ---
+
+    std::string dos_name(std::string_view name) const {
+        auto fcb = machine::dos_names::from_host_name(name);
+        if (!fcb || !machine::dos_names::is_valid(machine::dos_names::to_upper(*fcb)))
+            fail("'" + std::string(name) + "' is not a DOS file name (8 characters, a point and 3 more at most)");
+        return machine::dos_names::to_host_name(machine::dos_names::to_upper(*fcb));
+    }
+
+    void upload(std::string_view rest) {
+        auto w = words(rest);
+        if (w.size() != 2) fail("upload needs a DOS file name and a file beside the script");
+        std::string name = dos_name(w[0]);
+        ScriptEvent& e = emit(Kind::upload);
+        e.dos_name = std::move(name);
+        e.bytes = std::make_shared<const std::vector<std::uint8_t>>(bytes_beside_script(w[1]));
+    }
+
+    void remove(std::string_view name) { emit(Kind::remove).dos_name = dos_name(name); }
+
+    // FILE as a path inside the script's folder: not from its root, no "..",
+    // and no link that leads out of the folder.
+    std::vector<std::uint8_t> bytes_beside_script(std::string_view file) const {
+        if (!folder_) fail("an upload's file is read beside the script, and this script has no folder");
+        const std::filesystem::path relative{std::string(file)};
+        bool stays_inside = relative.is_relative() && !relative.has_root_name();
+        for (const auto& part : relative)
+            if (part == "..") stays_inside = false;
+        if (!stays_inside) fail("'" + std::string(file) + "' is not a file inside the script's folder");
+        std::error_code error;
+        const auto folder = std::filesystem::canonical(*folder_, error);
+        const auto target = std::filesystem::canonical(*folder_ / relative, error);
+        if (error) fail("no file '" + std::string(file) + "' beside the script");
+        auto [inside, _] = std::mismatch(folder.begin(), folder.end(), target.begin(), target.end());
+        if (inside != folder.end()) fail("'" + std::string(file) + "' leads outside the script's folder");
+        if (!std::filesystem::is_regular_file(target, error)) fail("'" + std::string(file) + "' is not a file");
+        const std::uintmax_t size = std::filesystem::file_size(target, error);
+        if (error || size > LARGEST_UPLOAD_BYTES)
+            fail("'" + std::string(file) + "' cannot be read or is longer than " +
+                 std::to_string(LARGEST_UPLOAD_BYTES >> 20) + " MiB");
+        std::ifstream in(target, std::ios::binary);
+        std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
+        if (!in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size())))
+            fail("'" + std::string(file) + "' cannot be read");
+        return bytes;
+    }
+
     std::string source_;
+    std::optional<std::filesystem::path> folder_;
     int line_ = 0;
     machine::Ticks now_ = 0;
+    bool events_begun_ = false;
     Script script_;
 };
 
@@ -235,8 +359,9 @@ std::string describe(const std::string& source, int line, const std::string& wha
 ScriptError::ScriptError(std::string source, int line, const std::string& what)
     : std::runtime_error(describe(source, line, what)), line_(line) {}
 
-Script parse_script(std::istream& in, const std::string& source_name) {
-    Parser parser(source_name);
+Script parse_script(std::istream& in, const std::string& source_name,
+                    const std::optional<std::filesystem::path>& folder) {
+    Parser parser(source_name, folder);
     std::string text;
     int number = 0;
     while (std::getline(in, text)) parser.line(++number, text);
@@ -269,7 +394,38 @@ Script load_script(const std::filesystem::path& file) {
     if (text.size() > LARGEST_SCRIPT_BYTES)
         throw ScriptError(source, 0, "longer than " + std::to_string(LARGEST_SCRIPT_BYTES >> 20) + " MiB, the most a script may hold");
     std::istringstream in(text);
-    return parse_script(in, source);
+    return parse_script(in, source, file.has_parent_path() ? file.parent_path() : std::filesystem::path("."));
+}
+
+Options with_script_setup(Options options, const ScriptSetup& setup) {
+    auto both = [](const std::string& what) {
+        throw UsageError("the script sets " + what + " itself; leave the option out");
+    };
+    if (setup.tail) {
+        if (!options.tail.empty()) both("the command tail");
+        options.tail = *setup.tail;
+    }
+    if (setup.device || setup.device_block) {
+        if (options.device_given || options.device_block) both("the device");
+        options.device = setup.device ? *setup.device : device_chosen_by(*setup.device_block);
+        options.device_block = setup.device_block;
+        options.device_given = setup.device.has_value();
+    }
+    if (setup.memory_kb) {
+        if (options.memory_given) both("the memory");
+        options.memory_kb = *setup.memory_kb;
+        options.memory_given = true;
+    }
+    for (std::size_t i = 0; i < setup.disk_space.size(); ++i) {
+        if (!setup.disk_space[i]) continue;
+        const std::string drive(1, static_cast<char>('A' + i));
+        if (options.disk_space[i]) both("the disk space of drive " + drive);
+        if (!options.drives[i])
+            throw UsageError("the script limits the space of drive " + drive + ", which is not mapped (--drive " + drive +
+                             "=DIR)");
+        options.disk_space[i] = setup.disk_space[i];
+    }
+    return options;
 }
 
 }  // namespace frontend

@@ -12,7 +12,11 @@ void ScriptPlayer::deliver_due_input(Session& session, machine::Ticks now,
                                      const std::function<void(const ScriptEvent&)>& applied) {
     while (has_due_event(now) && !script_.events[next_].is_snapshot()) {
         const ScriptEvent& event = script_.events[next_++];
-        session.apply(event);
+        try {
+            session.apply(event);
+        } catch (const ScriptLineFailed& e) {
+            throw ScriptError(script_.source, event.line, e.what());
+        }
         if (applied) applied(event);
     }
 }

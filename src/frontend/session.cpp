@@ -1,5 +1,6 @@
 #include "frontend/session.h"
 
+#include <algorithm>
 #include <exception>
 #include <iostream>
 
@@ -10,16 +11,34 @@
 #include "frontend/game_port_calibration.h"
 #include "machine/display/cga_renderer.h"
 #include "machine/display/snapshots.h"
+#include "machine/dos/dos_clock.h"
+#include "machine/dos/dos_files.h"
+#include "machine/dos/dos_names.h"
 
 namespace frontend {
 
-std::optional<Script> script_for(const Options& options) {
+std::optional<Script> script_for(Options& options) {
     try {
-        return options.script ? load_script(*options.script) : Script{};
+        Script script = options.script ? load_script(*options.script) : Script{};
+        options = with_script_setup(options, script.setup);
+        return script;
     } catch (const ScriptError& e) {
         std::cerr << "chromatoscribe: " << e.what() << '\n';
-        return std::nullopt;
+    } catch (const UsageError& e) {
+        std::cerr << "chromatoscribe: " << options.script->string() << ": " << e.what() << '\n';
     }
+    return std::nullopt;
+}
+
+std::optional<Script> script_for(const Options& options) {
+    Options settled = options;
+    std::optional<Script> script = script_for(settled);
+    const ScriptSetup& setup = script ? script->setup : ScriptSetup{};
+    const bool changes = setup.tail || setup.device || setup.device_block || setup.memory_kb ||
+                         std::any_of(setup.disk_space.begin(), setup.disk_space.end(), [](const auto& d) { return d.has_value(); });
+    if (!changes) return script;
+    std::cerr << "chromatoscribe: " << options.script->string() << ": this run cannot take the script's setup lines\n";
+    return std::nullopt;
 }
 
 int run_to_end(Session& session, const std::function<void()>& also_written) {
@@ -32,6 +51,7 @@ int run_to_end(Session& session, const std::function<void()>& also_written) {
         session.write_final_snapshots();
         session.write_bell_trace();
         if (also_written) also_written();
+        session.write_recording();
     } catch (const std::exception& e) {
         std::cerr << "chromatoscribe: " << e.what() << '\n';
         return outcome.status() != 0 ? outcome.status() : 1;
@@ -44,11 +64,15 @@ machine::DosConfig dos_config_for(const Options& options) {
     config.drives = options.drives;
     config.disk_space = options.disk_space;
     config.memory_kb = options.memory_kb;
+    machine::DateTime start = machine::dos_clock::host_now();
+    start.hundredths = 0;
+    config.start_time = start;
     return config;
 }
 
 Session::Session(machine::Host& host, const Options& options, const std::vector<platform::ProgramDefinition>& programs)
     : options_(options), pc_(std::make_unique<machine::VirtualPc>(host, dos_config_for(options))) {
+    if (options_.record) record_from_boot();
     // The virtual DOS's own programs first: a program of the same name given here takes its place.
     for (const platform::ProgramDefinition& program : dos_programs::dos_programs()) platform::install_program(pc_->dos(), program);
     for (const platform::ProgramDefinition& program : programs) platform::install_program(pc_->dos(), program);
@@ -66,6 +90,8 @@ RunOutcome Session::run() {
                        ? pc_->dos().run(dos_programs::PROMPT_NAME, std::string(PROGRAM_NAME) + options_.tail)
                        : pc_->dos().run(PROGRAM_NAME, options_.tail);
         return {Kind::program_ended, code, {}};
+    } catch (const ScriptError& e) {
+        return {Kind::script_failed, 0, e.what()};
     } catch (const machine::MachineStop& stop) {
         switch (stop.reason) {
         case machine::MachineStop::Reason::host_ended: return {Kind::host_ended, 0, stop.detail};
@@ -118,10 +144,43 @@ void Session::apply(const ScriptEvent& event) {
     case Kind::button_down: m.game_port().set_button(0, true); break;
     case Kind::button_up: m.game_port().set_button(0, false); break;
     case Kind::clock: pc_->dos().set_date_time(event.clock); break;
+    case Kind::upload: put_on_drive_a(event); break;
+    case Kind::remove: remove_from_drive_a(event); break;
     case Kind::screenshot:
     case Kind::dump_vram:
-    case Kind::dump_text: snapshot(event.kind, event.file); break;
+    case Kind::dump_text: snapshot(event.kind, event.file); return;
     }
+    if (recorder_) recorder_->event(m.now(), event, m.game_port());
+}
+
+namespace {
+
+constexpr std::uint8_t DRIVE_A = 1;
+
+machine::dos_names::FcbName fcb_name_of(const std::string& dos_name) {
+    return *machine::dos_names::from_host_name(dos_name);
+}
+
+}  // namespace
+
+void Session::put_on_drive_a(const ScriptEvent& event) {
+    if (!pc_->dos().files().put_from_host(DRIVE_A, fcb_name_of(event.dos_name), *event.bytes))
+        throw ScriptLineFailed("drive A does not take " + event.dos_name + " (" + std::to_string(event.bytes->size()) +
+                               " bytes): its disk is full or its folder refuses the file");
+}
+
+void Session::remove_from_drive_a(const ScriptEvent& event) {
+    if (!pc_->dos().files().remove_from_host(DRIVE_A, fcb_name_of(event.dos_name)))
+        throw ScriptLineFailed("drive A has no file " + event.dos_name + " to delete");
+}
+
+SessionRecorder& Session::record_from_boot() {
+    if (!recorder_) recorder_ = std::make_unique<SessionRecorder>(options_, pc_->dos().date_time());
+    return *recorder_;
+}
+
+void Session::write_recording() {
+    if (options_.record && recorder_) recorder_->write(*options_.record, machine().now());
 }
 
 void Session::snapshot(ScriptEvent::Kind kind, const std::filesystem::path& file) {

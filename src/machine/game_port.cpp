@@ -36,6 +36,7 @@ void GamePort::advance(Ticks now) {
 }
 
 void GamePort::write() {
+    ++times_fired_;
     for (int a = 0; a < AXES; ++a) {
         running_[a] = true;
         remaining_[a] = counts_[a] ? *counts_[a] : 0;

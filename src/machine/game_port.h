@@ -30,12 +30,15 @@ public:
     void set_axis(int axis, std::optional<std::uint16_t> count);
     std::optional<std::uint16_t> axis(int axis) const { return counts_[axis]; }
     void set_button(int button, bool pressed);
+    bool button_held(int button) const { return (held_ & button_bit(button)) != 0; }
     // Time passing: a click let go longer than UNSEEN_CLICK_KEPT ago and not
     // yet read is forgotten.
     void advance(Ticks now);
 
     void write();
     std::uint8_t read();
+    // How often a write has fired the one-shots: each reading of the axes begins so.
+    std::uint64_t times_fired() const { return times_fired_; }
     // The reads a polling loop makes until every bit of `mask` reads 0, at most
     // `limit`, with the port left as after those reads; nullopt when the bits
     // had not fallen by then. The buttons cannot change meanwhile; a latched
@@ -56,6 +59,7 @@ private:
     std::uint8_t latched_ = 0;            // button bits pressed since a read last reported them
     std::uint8_t let_go_unstamped_ = 0;   // latched bits let go since the last advance
     std::array<Ticks, BUTTONS> forget_at_{};
+    std::uint64_t times_fired_ = 0;
 };
 
 }  // namespace machine

@@ -6,9 +6,14 @@
 namespace frontend {
 
 int run_headless(const Options& options, const std::vector<platform::ProgramDefinition>& programs) {
-    std::optional<Script> script = script_for(options);
+    Options with_setup = options;
+    std::optional<Script> script = script_for(with_setup);
     if (!script) return 2;
-    HeadlessHost host(std::move(*script));
+    return run_headless(with_setup, std::move(*script), programs);
+}
+
+int run_headless(const Options& options, Script script, const std::vector<platform::ProgramDefinition>& programs) {
+    HeadlessHost host(std::move(script));
     Session session(host, options, programs);
     host.attach(session);
     std::optional<Timelapse> timelapse;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "frontend/options.h"
+#include "frontend/script.h"
 #include "platform/program.h"
 
 namespace frontend {
@@ -12,5 +13,7 @@ namespace frontend {
 // Runs and returns the process's exit status; a bad script is refused before
 // the run with status 2.
 int run_headless(const Options& options, const std::vector<platform::ProgramDefinition>& programs);
+// The same with the script loaded already and its setup in `options`.
+int run_headless(const Options& options, Script script, const std::vector<platform::ProgramDefinition>& programs);
 
 }  // namespace frontend

@@ -115,9 +115,7 @@ int run_in(WindowDisplay& display, Script script, const Options& options,
 
 }  // namespace
 
-int run_window(const Options& options, const std::vector<platform::ProgramDefinition>& programs) {
-    std::optional<Script> script = script_for(options);
-    if (!script) return 2;
+int run_window(const Options& options, Script script, const std::vector<platform::ProgramDefinition>& programs) {
     std::optional<LatencyTrace> trace;
     try {
         if (options.trace_latency) trace.emplace(*options.trace_latency);
@@ -133,7 +131,7 @@ int run_window(const Options& options, const std::vector<platform::ProgramDefini
         return no_display(nowhere_to_draw(driver));
     try {
         WindowDisplay display(options);
-        return run_in(display, std::move(*script), options, programs, trace ? &*trace : nullptr);
+        return run_in(display, std::move(script), options, programs, trace ? &*trace : nullptr);
     } catch (const DisplayError& e) {
         return no_display(e.what());
     }

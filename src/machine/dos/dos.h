@@ -89,6 +89,8 @@ public:
 
     // The faults its drives meet from now on (none at boot).
     void set_disk_faults(const DiskFaults& faults);
+    // The drives' files, for a host that puts files on them or takes them away.
+    DosFiles& files() { return *files_; }
 
     std::vector<ArenaBlock> arena() const;
     std::uint16_t current_psp() const { return current_psp_; }

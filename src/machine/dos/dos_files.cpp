@@ -569,6 +569,44 @@ bool DosFiles::hide(std::uint8_t drive, const Entry& entry) {
     return true;
 }
 
+bool DosFiles::put_from_host(std::uint8_t fcb_drive, const FcbName& name_given, std::span<const std::uint8_t> bytes) {
+    const auto drive = resolve_drive(fcb_drive);
+    const FcbName name = dos_names::to_upper(name_given);
+    if (!drive || protected_drive(*drive) || !dos_names::is_valid(name)) return false;
+    // A file DOS deleted under that name goes now: the new one takes its place.
+    std::erase_if(hidden_, [&](const Hidden& h) {
+        if (h.drive != *drive || h.name != name) return false;
+        delete_now(h.drive, h.path);
+        return true;
+    });
+    fs::path path;
+    if (auto existing = find(*drive, name)) {
+        path = existing->path;
+    } else {
+        path = *drives_[*drive - 1] / dos_names::to_host_name(name);
+        if (something_exists(path)) return false;
+    }
+    const std::uint32_t replaced = size_of(path);
+    if (!takes(*drive, bytes.size() > replaced ? bytes.size() - replaced : 0)) return false;
+    DurableFile file(path, record_);
+    if (!file || !file.write_at(0, bytes.data(), bytes.size())) return false;
+    const auto identity = file.identity();
+    file.put_in_place(DurableFile::Placing::replacing);
+    if (!identity || host_files::identity_of(path) != identity) return false;
+    spend(*drive, bytes.size());
+    give_back(*drive, replaced);
+    return true;
+}
+
+bool DosFiles::remove_from_host(std::uint8_t fcb_drive, const FcbName& name) {
+    const auto drive = resolve_drive(fcb_drive);
+    if (!drive || protected_drive(*drive)) return false;
+    const auto entry = find(*drive, dos_names::to_upper(name));
+    if (!entry) return false;
+    delete_now(*drive, entry->path);
+    return !something_exists(entry->path);
+}
+
 void DosFiles::carry_out_deletes() {
     for (const Hidden& hidden : hidden_) delete_now(hidden.drive, hidden.path);
     hidden_.clear();

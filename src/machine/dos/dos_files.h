@@ -46,6 +46,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "machine/dos/dos_faults.h"
@@ -110,6 +111,14 @@ public:
     // The host files of the deletes asked for go: at every DOS call but a rename.
     void carry_out_deletes();
 
+    // A file put on a drive from outside the PC (a script's upload) as DOS
+    // writes one: beside its name, then in place of the file of that name in
+    // one step, its bytes counted against the drive's space. False when the
+    // drive, the name, the space or the host refuse it. Drive 1 = A.
+    bool put_from_host(std::uint8_t drive, const dos_names::FcbName& name, std::span<const std::uint8_t> bytes);
+    // The file of that name goes from the drive at once; false when there is none.
+    bool remove_from_host(std::uint8_t drive, const dos_names::FcbName& name);
+
     // From now on; the counts of writes and reads start afresh.
     void set_faults(const DiskFaults& faults);
 
@@ -162,7 +171,6 @@ private:
     bool hide(std::uint8_t drive, const Entry& entry);
     const Hidden* hidden_as(std::uint8_t drive, const dos_names::FcbName& name) const;
     bool is_hidden(const std::filesystem::path& path) const;
-    void unhide(std::uint8_t drive, const dos_names::FcbName& name);
     void delete_now(std::uint8_t drive, const std::filesystem::path& path);
     bool plan_moves(std::uint8_t drive, const dos_names::FcbName& old_pattern, const dos_names::FcbName& new_pattern,
                     std::vector<Move>& moves, std::vector<dos_names::FcbName>& targets) const;
