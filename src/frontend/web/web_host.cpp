@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <stdexcept>
 
 #include "frontend/session.h"
 #include "frontend/web/web_page.h"
@@ -53,7 +57,7 @@ web_page::FrameArea area_that_changed(const machine::Frame& before, const machin
 }  // namespace
 
 WebHost::WebHost(Script script, const Options& options)
-    : start_ms_(web_page::now_milliseconds()), last_yield_ms_(start_ms_), player_(std::move(script)), notes_(options.hints),
+    : drive_a_(options.drives[0].value_or(".")), record_file_(options.record), start_ms_(web_page::now_milliseconds()), last_yield_ms_(start_ms_), player_(std::move(script)), notes_(options.hints),
       input_(options, work_, notes_) {
     web_page::learn_key_places();
 }
@@ -81,6 +85,7 @@ void WebHost::poll(machine::Machine& machine) {
     if (shown_at >= next_refresh_check_) {
         next_refresh_check_ = shown_at + PictureRefresh::FRAME_INTERVAL;
         refresh(machine, shown_at);
+        if (!web_page::has_event()) write_recording_if_asked();
     }
 }
 
@@ -115,6 +120,7 @@ void WebHost::idle(machine::Machine& machine, machine::Ticks deadline, const mac
             events_due = true;
             break;
         }
+        write_recording_if_asked();
         if (shown_at >= until) {
             now_ = until;
             break;
@@ -143,6 +149,10 @@ void WebHost::refresh(machine::Machine& machine, machine::Ticks t) {
     if (work_.may_be_lost() != told_work_may_be_lost_) {
         told_work_may_be_lost_ = work_.may_be_lost();
         web_page::work_may_be_lost(told_work_may_be_lost_);
+    }
+    if (machine.game_port().times_fired() != told_pad_readings_) {
+        told_pad_readings_ = machine.game_port().times_fired();
+        web_page::pad_readings(told_pad_readings_);
     }
 }
 
@@ -214,11 +224,45 @@ void WebHost::show_place(const char* place) {
 void WebHost::handle_page_events(machine::Machine& machine) {
     for (web_page::PageEvent event = web_page::take_event(); event.kind != web_page::PageEvent::Kind::none;
          event = web_page::take_event()) {
+        if (event.kind == web_page::PageEvent::Kind::file_changed) {
+            note_changed_file(machine);
+            continue;
+        }
         machine::KeyNumber last_before = machine.keyboard().last_number();
         input_.handle(event, machine, session_);
         keys_in_flight_.sent(last_before, machine.keyboard().last_number());
     }
     web_page::keys_in_flight(static_cast<int>(keys_in_flight_.count()));
+}
+
+// The page wrote the file on drive A (or deleted it) while the PC waited:
+// the PC sees it from now on, and so does a replay of the recording.
+void WebHost::note_changed_file(machine::Machine& machine) {
+    const std::string name = web_page::take_changed_file();
+    SessionRecorder* recorder = session_ ? session_->recorder() : nullptr;
+    if (!recorder || name.empty()) return;
+    std::ifstream in(drive_a_ / name, std::ios::binary);
+    if (!in) {
+        recorder->remove(machine.now(), name);
+        return;
+    }
+    auto bytes = std::make_shared<std::vector<std::uint8_t>>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    recorder->upload(machine.now(), name, std::move(bytes));
+}
+
+// Written where the page asks, between two of the PC's services, at its
+// time, once the PC has taken what the page sent before it asked.
+void WebHost::write_recording_if_asked() {
+    if (!session_ || !web_page::recording_asked()) return;
+    std::string error;
+    try {
+        if (!record_file_ || !session_->recorder()) throw std::runtime_error("this run keeps no recording");
+        session_->recorder()->write(*record_file_, now_);
+    } catch (const std::exception& e) {
+        error = e.what();
+    }
+    std::span<const std::uint8_t> frame_buffer = session_->machine().memory().frame_buffer();
+    web_page::recording_written(error, frame_buffer.data(), frame_buffer.size());
 }
 
 }  // namespace frontend

@@ -6,8 +6,15 @@
 // browser until the machine's next deadline, the macro's next event or the
 // next frame, whichever is first; an event from the page wakes it sooner.
 // Nothing spins: the browser's own event loop runs while the program waits.
+//
+// The session's recorder (the page runs with --record) notes the person's
+// input at the PC's time, and the files the page puts on drive A or deletes
+// from it as `upload` and `delete` lines; when the page asks, the recording
+// so far is written to --record's file.
 
 #include <cstdint>
+#include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -48,7 +55,11 @@ private:
     // for the run when `until_an_event`.
     void yield(double milliseconds, bool until_an_event);
     void handle_page_events(machine::Machine& machine);
+    void note_changed_file(machine::Machine& machine);
+    void write_recording_if_asked();
 
+    std::filesystem::path drive_a_;
+    std::optional<std::filesystem::path> record_file_;
     double start_ms_;
     double last_yield_ms_;
     ScriptPlayer player_;
@@ -68,6 +79,7 @@ private:
     // What the page was last told: the note over the picture, and whether work may be lost.
     std::string note_shown_;
     bool told_work_may_be_lost_ = false;
+    std::uint64_t told_pad_readings_ = 0;
 };
 
 }  // namespace frontend
