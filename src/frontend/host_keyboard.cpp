@@ -103,9 +103,9 @@ bool HostKeyboard::host_holds(std::uint8_t make_code) const {
     return std::any_of(held_.begin(), held_.end(), [&](const auto& item) { return item.second.make_code == make_code; });
 }
 
-void HostKeyboard::release_all(machine::Machine& machine) {
+std::vector<std::uint8_t> HostKeyboard::release_all(machine::Machine& machine) {
     held_.clear();
-    release_held_keys(machine);
+    return release_held_keys(machine);
 }
 
 }  // namespace frontend

@@ -50,8 +50,8 @@ public:
     std::vector<std::uint8_t> deliver(machine::Machine& machine, const HostKeyEvent& event);
 
     // Releases every key the PC's keyboard holds (the host lost the keyboard,
-    // so it will not report those keys coming up).
-    void release_all(machine::Machine& machine);
+    // so it will not report those keys coming up); returns the codes sent.
+    std::vector<std::uint8_t> release_all(machine::Machine& machine);
 
 private:
     struct Sent {

@@ -90,9 +90,14 @@ bool deliver_key(machine::Machine& machine, std::uint8_t make_code, bool down) {
     return true;
 }
 
-void release_held_keys(machine::Machine& machine) {
+std::vector<std::uint8_t> release_held_keys(machine::Machine& machine) {
+    std::vector<std::uint8_t> codes;
     for (std::uint8_t make = 1; make < 0x80; ++make)
-        if (machine.keyboard().is_down(make)) machine.keyboard().release(make, machine.now());
+        if (machine.keyboard().is_down(make)) {
+            machine.keyboard().release(make, machine.now());
+            codes.push_back(static_cast<std::uint8_t>(make | 0x80));
+        }
+    return codes;
 }
 
 }  // namespace frontend

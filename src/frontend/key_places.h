@@ -11,6 +11,7 @@
 #include <optional>
 #include <span>
 #include <string_view>
+#include <vector>
 
 #include "machine/machine.h"
 
@@ -38,7 +39,7 @@ std::optional<std::uint8_t> make_code_for_code(std::string_view code);
 bool deliver_key(machine::Machine& machine, std::uint8_t make_code, bool down);
 
 // Releases every key the PC's keyboard holds (the host lost the keyboard, so
-// it will not report those keys coming up).
-void release_held_keys(machine::Machine& machine);
+// it will not report those keys coming up); returns the break codes sent.
+std::vector<std::uint8_t> release_held_keys(machine::Machine& machine);
 
 }  // namespace frontend

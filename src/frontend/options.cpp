@@ -188,6 +188,10 @@ constexpr auto OPTION_RULES = std::to_array<OptionRule>({
      "a line per bell in FILE, written when the run ends: the milliseconds from the start and what rang it "
      "(teletype, keyboard)",
      [](Options& o, const std::string& name, const std::string& v) { o.trace_bell = file_in_a_folder(name, v); }},
+    {"--record", "FILE",
+     "write the session's input since boot to FILE when the run ends, as a script that --headless --script replays "
+     "with no options",
+     [](Options& o, const std::string& name, const std::string& v) { o.record = file_in_a_folder(name, v); }},
     {"--timelapse", "FILE",
      "the making of the picture as an animation in FILE, an animated GIF (.gif) or PNG (.png), written when the run "
      "ends: a frame whenever the edit screen's picture changed, without the cursor; time in which nothing changed is "
@@ -214,10 +218,6 @@ constexpr auto OPTION_RULES = std::to_array<OptionRule>({
          o.timelapse_options.screens = true;
          o.timelapse_options_given = true;
      }},
-    {"--record", "FILE",
-     "write the session's input since boot to FILE when the run ends, as a script that --headless --script replays "
-     "with no options",
-     [](Options& o, const std::string& name, const std::string& v) { o.record = file_in_a_folder(name, v); }},
     {"--help", "", "this text", [](Options& o, const std::string&, const std::string&) { o.help = true; }},
     {"--version", "", "the program's name and version",
      [](Options& o, const std::string&, const std::string&) { o.version = true; }},

@@ -68,12 +68,12 @@ struct Options {
     std::optional<std::filesystem::path> trace_latency;
     // A line per bell the PC rang, written when the run ends (frontend/bell_trace.h).
     std::optional<std::filesystem::path> trace_bell;
+    // The session's input since boot, written as a script when the run ends (frontend/session_recorder.h).
+    std::optional<std::filesystem::path> record;
     // The making of the picture as an animation, written when a headless run ends.
     std::optional<std::filesystem::path> timelapse;
     TimelapseOptions timelapse_options;
     bool timelapse_options_given = false;
-    // The session's input since boot, written as a script when the run ends (frontend/session_recorder.h).
-    std::optional<std::filesystem::path> record;
     std::string tail;
 };
 

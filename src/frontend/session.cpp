@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <exception>
 #include <iostream>
+#include <utility>
 
 #include "control/continuation.h"
 #include "control/way_of_running.h"
@@ -50,8 +51,8 @@ int run_to_end(Session& session, const std::function<void()>& also_written) {
     try {
         session.write_final_snapshots();
         session.write_bell_trace();
-        if (also_written) also_written();
         session.write_recording();
+        if (also_written) also_written();
     } catch (const std::exception& e) {
         std::cerr << "chromatoscribe: " << e.what() << '\n';
         return outcome.status() != 0 ? outcome.status() : 1;
@@ -65,8 +66,8 @@ machine::DosConfig dos_config_for(const Options& options) {
     config.disk_space = options.disk_space;
     config.memory_kb = options.memory_kb;
     machine::DateTime start = machine::dos_clock::host_now();
-    start.hundredths = 0;
-    config.start_time = start;
+    const int hundredths = std::exchange(start.hundredths, 0);
+    config.start_time = machine::dos_clock::advanced(start, hundredths >= 50 ? 100 : 0);
     return config;
 }
 

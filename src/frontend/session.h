@@ -76,9 +76,6 @@ public:
     void write_bell_trace();
 
 private:
-    // The program segment prefix of the CHROMA whose editor has the keyboard; none when none has.
-    std::optional<std::uint16_t> editing_copy();
-
     void put_on_drive_a(const ScriptEvent& event);
     void remove_from_drive_a(const ScriptEvent& event);
 

@@ -107,7 +107,13 @@ void SessionRecorder::event(machine::Ticks at, const ScriptEvent& event, const m
     case Kind::stick:
     case Kind::button_down:
     case Kind::button_up: game_port(at, port); break;
-    case Kind::clock: add(at, clock_line(event.clock)); break;
+    case Kind::clock:
+        // A clock line before anything else is the clock the run starts with.
+        if (at == 0 && lines_.empty() && !pending_)
+            setup_.front() = clock_line(event.clock);
+        else
+            add(at, clock_line(event.clock));
+        break;
     case Kind::upload: upload(at, event.dos_name, event.bytes); break;
     case Kind::remove: remove(at, event.dos_name); break;
     case Kind::screenshot:
@@ -157,11 +163,18 @@ std::vector<SessionRecorder::UploadFile> SessionRecorder::upload_files(const std
 }
 
 void SessionRecorder::write(const std::filesystem::path& file, machine::Ticks now) const {
-    const std::string prefix = file.stem().string() + "-";
+    // In a folder of their own, so that where the recording lies on drive A,
+    // DOS sees none of them.
+    const std::string prefix = file.stem().string() + "-uploads/";
     const std::filesystem::path folder = file.has_parent_path() ? file.parent_path() : ".";
     machine::host_files::TemporaryRecord record;
+    const std::vector<UploadFile> uploads = upload_files(prefix);
+    std::error_code error;
+    if (!uploads.empty() && !std::filesystem::is_directory(folder / prefix, error) &&
+        !std::filesystem::create_directory(folder / prefix, error))
+        throw std::runtime_error("cannot make the folder " + (folder / prefix).string() + " for the recording's uploads");
     // The files first, so that no moment has a script that names a file not there.
-    for (const UploadFile& upload : upload_files(prefix))
+    for (const UploadFile& upload : uploads)
         write_durably(folder / upload.name, upload.bytes->data(), upload.bytes->size(), record);
     const std::string text = script_text(now, prefix);
     write_durably(file, text.data(), text.size(), record);

@@ -12,8 +12,14 @@
 // is left out (it changed nothing the program could know), and so is a
 // position the pad already had.
 //
-// The window, the headless runner and the web page keep one each; a session
-// starts it at boot (Session::record_from_boot).
+// A session starts it at boot (Session::record_from_boot, before the run);
+// the session notes every script event it applies. A host that hands the PC
+// input of its own (the window, the web page) notes it here too, at the
+// virtual time it handed it over, which must be a moment a headless run could
+// have handed it over as well, one where an idle of the machine returned:
+// the codes its keys sent (key), the game port after each event (game_port),
+// a file it put on drive A or took away (upload, remove); script_text gives
+// the script so far, upload_files the files its upload lines name.
 
 #include <cstdint>
 #include <filesystem>
@@ -59,12 +65,12 @@ public:
         std::shared_ptr<const std::vector<std::uint8_t>> bytes;
     };
     // The script from boot to `now`. Each upload's line names its file
-    // `upload_prefix`, its number and its DOS name ("rec-1-PIC.BSV").
+    // `upload_prefix`, its number and its DOS name ("rec-uploads/1-PIC.BSV").
     std::string script_text(machine::Ticks now, const std::string& upload_prefix = "") const;
     std::vector<UploadFile> upload_files(const std::string& upload_prefix) const;
 
-    // The script from boot to `now` in `file`, the uploads' files beside it
-    // named after it, each put in place as every file the PC writes
+    // The script from boot to `now` in `file`, the uploads' files in a folder
+    // beside it named after it (FILE-uploads), each put in place as every file the PC writes
     // (machine/host_files/). Throws std::runtime_error when one cannot be.
     void write(const std::filesystem::path& file, machine::Ticks now) const;
 

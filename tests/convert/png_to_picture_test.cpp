@@ -9,7 +9,9 @@
 #include <algorithm>
 #include <cmath>
 #include <iterator>
+#include <ostream>
 #include <string>
+#include <vector>
 
 #include "convert_files.h"
 #include "support/test_folder.h"
@@ -46,46 +48,60 @@ int gradient(int x, int y, int width, int height, int channel, int top) {
     return static_cast<int>(std::lround(shades[channel] * top));
 }
 
-TEST_F(PngToPictureTest, APhotographOfEveryColourTypeAndDepthBecomesAPictureWithAndWithoutDithering) {
-    struct Case {
-        std::string name;
-        int colour_type, depth, width, height;
-        bool interlaced;
+// A kind of PNG file, converted plainly or dithered.
+struct Photograph {
+    const char* name;
+    int colour_type, depth, width, height;
+    bool interlaced;
+    bool dithered = false;
+};
+
+void PrintTo(const Photograph& c, std::ostream* out) { *out << c.name << (c.dithered ? "Dithered" : ""); }
+
+std::vector<Photograph> every_kind_plainly_and_dithered() {
+    const Photograph kinds[] = {
+        {"Rgb", PNG_COLOR_TYPE_RGB, 8, 320, 200, false},
+        {"Rgba", PNG_COLOR_TYPE_RGB_ALPHA, 8, 640, 200, false},
+        {"Grey", PNG_COLOR_TYPE_GRAY, 8, 320, 200, true},
+        {"Grey4", PNG_COLOR_TYPE_GRAY, 4, 320, 200, false},
+        {"GreyAlpha16", PNG_COLOR_TYPE_GRAY_ALPHA, 16, 640, 200, false},
+        {"Rgb16", PNG_COLOR_TYPE_RGB, 16, 1024, 768, true},
     };
-    const Case cases[] = {
-        {"rgb", PNG_COLOR_TYPE_RGB, 8, 320, 200, false},
-        {"rgba", PNG_COLOR_TYPE_RGB_ALPHA, 8, 640, 200, false},
-        {"grey", PNG_COLOR_TYPE_GRAY, 8, 320, 200, true},
-        {"grey4", PNG_COLOR_TYPE_GRAY, 4, 320, 200, false},
-        {"grey-alpha16", PNG_COLOR_TYPE_GRAY_ALPHA, 16, 640, 200, false},
-        {"rgb16", PNG_COLOR_TYPE_RGB, 16, 1024, 768, true},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        const int top = (1 << c.depth) - 1;
-        write_png(at(c.name + ".png"), {c.width, c.height, c.colour_type, c.depth, c.interlaced, [&](int x, int y) {
-                                            std::array<int, 4> s{};
-                                            for (int ch = 0; ch < 4; ++ch) s[ch] = gradient(x, y, c.width, c.height, ch, top);
-                                            if (c.colour_type == PNG_COLOR_TYPE_GRAY_ALPHA) s[1] = top;
-                                            return s;
-                                        }});
-        for (const char* dither : {"", "--dither"}) {
-            SCOPED_TRACE(dither);
-            std::vector<std::string> arguments{"--best", "--fit", at(c.name + ".png"), at("PHOTO.BSV")};
-            if (*dither) arguments.insert(arguments.begin(), dither);
-            const Outcome run = convert(arguments);
-            ASSERT_EQ(run.status, 0) << run.errors;
-            EXPECT_EQ(run.errors, "");
-            const Written w = written("PHOTO.BSV");
-            EXPECT_EQ(w.bytes, PICTURE_FILE_BYTES);
-            int codes[4] = {};
-            for (int y = 0; y < 200; ++y)
-                for (int x = 0; x < 320; ++x) ++codes[code_in_image(w.image, x, y)];
-            EXPECT_GE(std::count_if(std::begin(codes), std::end(codes), [](int n) { return n > 0; }), 2)
-                << "the gradients show";
+    std::vector<Photograph> cases;
+    for (Photograph c : kinds)
+        for (const bool dithered : {false, true}) {
+            c.dithered = dithered;
+            cases.push_back(c);
         }
-    }
+    return cases;
 }
+
+class APhotograph : public PngToPictureTest, public ::testing::WithParamInterface<Photograph> {};
+
+TEST_P(APhotograph, OfEachColourTypeAndDepthBecomesAPicture) {
+    const Photograph& c = GetParam();
+    const int top = (1 << c.depth) - 1;
+    write_png(at("photo.png"), {c.width, c.height, c.colour_type, c.depth, c.interlaced, [&](int x, int y) {
+                                    std::array<int, 4> s{};
+                                    for (int ch = 0; ch < 4; ++ch) s[ch] = gradient(x, y, c.width, c.height, ch, top);
+                                    if (c.colour_type == PNG_COLOR_TYPE_GRAY_ALPHA) s[1] = top;
+                                    return s;
+                                }});
+    std::vector<std::string> arguments{"--best", "--fit", at("photo.png"), at("PHOTO.BSV")};
+    if (c.dithered) arguments.insert(arguments.begin(), "--dither");
+    const Outcome run = convert(arguments);
+    ASSERT_EQ(run.status, 0) << run.errors;
+    EXPECT_EQ(run.errors, "");
+    const Written w = written("PHOTO.BSV");
+    EXPECT_EQ(w.bytes, PICTURE_FILE_BYTES);
+    int codes[4] = {};
+    for (int y = 0; y < 200; ++y)
+        for (int x = 0; x < 320; ++x) ++codes[code_in_image(w.image, x, y)];
+    EXPECT_GE(std::count_if(std::begin(codes), std::end(codes), [](int n) { return n > 0; }), 2) << "the gradients show";
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryKind, APhotograph, ::testing::ValuesIn(every_kind_plainly_and_dithered()),
+                         [](const auto& test) { return ::testing::PrintToString(test.param); });
 
 // A grey ramp from black on the left to white on the right, in the two-colour mode.
 TEST_F(PngToPictureTest, DitheringMixesTwoColoursWherePlainConversionMustChooseOne) {
@@ -113,27 +129,37 @@ TEST_F(PngToPictureTest, DitheringMixesTwoColoursWherePlainConversionMustChooseO
     }
 }
 
-// The colours of a picture in each palette, in a plain RGB PNG that records nothing.
-TEST_F(PngToPictureTest, BestFindsThePaletteAndBackgroundAPictureWasIn) {
-    struct Case {
-        std::uint8_t palette, background;
-        std::uint8_t found_background;  // the two-colour mode's lit pixels are white whatever its background
-    };
-    const Case cases[] = {{0, 0, 0}, {0, 6, 6}, {1, 1, 1}, {1, 8, 8}, {2, 5, 0}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(std::to_string(c.palette) + ", " + std::to_string(c.background));
-        const bool two_colour = c.palette == 2;
-        write_rgb_png(at("picture.png"), two_colour ? 640 : 320, 200, [&](int x, int y) {
-            return two_colour ? colour_of_code(c.palette, c.background, sample_code(x / 2, y), x % 2)
-                              : colour_of_code(c.palette, c.background, sample_code(x, y));
-        });
-        ASSERT_EQ(convert({"--best", at("picture.png"), at("BEST.BSV")}).status, 0);
-        const Written w = written("BEST.BSV");
-        EXPECT_EQ(w.palette, c.palette);
-        EXPECT_EQ(w.background, c.found_background);
-        EXPECT_EQ(w.image, picture_image(sample_code));
-    }
+// A picture in a palette and over a background, in the colours of a plain
+// RGB PNG that records nothing; the two-colour mode's lit pixels are white
+// whatever its background, which is then found as black.
+struct PictureInColours {
+    std::uint8_t palette, background, found_background;
+};
+
+void PrintTo(const PictureInColours& c, std::ostream* out) {
+    *out << "Palette" << int{c.palette} << "Background" << int{c.background};
 }
+
+class BestFinds : public PngToPictureTest, public ::testing::WithParamInterface<PictureInColours> {};
+
+TEST_P(BestFinds, ThePaletteAndBackgroundAPictureWasIn) {
+    const PictureInColours& c = GetParam();
+    const bool two_colour = c.palette == 2;
+    write_rgb_png(at("picture.png"), two_colour ? 640 : 320, 200, [&](int x, int y) {
+        return two_colour ? colour_of_code(c.palette, c.background, sample_code(x / 2, y), x % 2)
+                          : colour_of_code(c.palette, c.background, sample_code(x, y));
+    });
+    ASSERT_EQ(convert({"--best", at("picture.png"), at("BEST.BSV")}).status, 0);
+    const Written w = written("BEST.BSV");
+    EXPECT_EQ(w.palette, c.palette);
+    EXPECT_EQ(w.background, c.found_background);
+    EXPECT_EQ(w.image, picture_image(sample_code));
+}
+
+INSTANTIATE_TEST_SUITE_P(Pictures, BestFinds,
+                         ::testing::Values(PictureInColours{0, 0, 0}, PictureInColours{0, 6, 6}, PictureInColours{1, 1, 1},
+                                           PictureInColours{1, 8, 8}, PictureInColours{2, 5, 0}),
+                         [](const auto& test) { return ::testing::PrintToString(test.param); });
 
 TEST_F(PngToPictureTest, BestTriesOnlyWhatThePaletteOrBackgroundOptionsLeaveOpen) {
     write_rgb_png(at("picture.png"), 320, 200, [](int x, int y) { return colour_of_code(1, 4, sample_code(x, y)); });

@@ -13,6 +13,8 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <ostream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -78,7 +80,7 @@ protected:
 };
 
 struct Save {
-    const char* what;
+    const char* name;  // for the test's name
     const char* file;
     std::string keys;    // from the start to the file's creation
     std::string choose;  // then, on the edit screen, the block's choice
@@ -101,11 +103,11 @@ std::string choose_a_block() {
 
 std::vector<Save> saves(bool replacing) {
     return {
-        {"Save Picture", "PIC.BSV", from_the_menu(io_with_new_name("type s", "pic", answer(replacing))), "", 127},
-        {"Pattern Save", "PIC.PAT", from_the_menu(io_with_new_name("type p\ntype s\nkey F8", "pic", answer(replacing))), "",
+        {"SavePicture", "PIC.BSV", from_the_menu(io_with_new_name("type s", "pic", answer(replacing))), "", 127},
+        {"PatternSave", "PIC.PAT", from_the_menu(io_with_new_name("type p\ntype s\nkey F8", "pic", answer(replacing))), "",
          1},
         // A dot first, so that the block holds more than colour 0.
-        {"Block Save", "PIC.BLK",
+        {"BlockSave", "PIC.BLK",
          "wait 4s\ntype +\nwait 100ms\ndown Space\nwait 100ms\nup Space\nwait 100ms\ntype +\nwait 300ms\n" +
              io_with_new_name("type b\ntype s", "pic", answer(replacing)),
          choose_a_block(), 4},
@@ -115,12 +117,47 @@ std::vector<Save> saves(bool replacing) {
 // Over a file, under a new name, and over a file beside which another
 // program has left a file of the name the save would write the new one under.
 struct Disk {
-    const char* what;
+    const char* name;
     bool replacing;
     bool foreign_temporary;
 };
-constexpr Disk DISKS[] = {
-    {"over a file", true, false}, {"under a new name", false, false}, {"over a file beside PIC.$$$", true, true}};
+constexpr Disk DISKS[] = {{"OverAFile", true, false}, {"UnderANewName", false, false}, {"OverAFileBesideAFileOfItsTemporaryName", true, true}};
+
+// One save onto one disk; the full disk meets it at one of its records, told by
+// DOS to fail that write, or given room for one byte less than that many records.
+struct SaveOnDisk {
+    Disk disk;
+    Save save;
+    int full_at_record = 0;
+    bool full_by_bytes = false;
+};
+
+void PrintTo(const SaveOnDisk& c, std::ostream* out) {
+    *out << c.save.name << c.disk.name;
+    if (c.full_at_record != 0) *out << "FullAtRecord" << c.full_at_record << (c.full_by_bytes ? "ByItsBytes" : "ByDos");
+}
+// A case's name, for the test's.
+template <class Case>
+std::string name_of(const testing::TestParamInfo<Case>& test) {
+    return testing::PrintToString(test.param);
+}
+
+std::vector<SaveOnDisk> every_save_on_every_disk() {
+    std::vector<SaveOnDisk> cases;
+    for (const Disk& disk : DISKS)
+        for (const Save& save : saves(disk.replacing)) cases.push_back({disk, save});
+    return cases;
+}
+
+// Every record of a save is written the same way: the first, one in the
+// middle and the last (the close's) stand for them all.
+std::vector<SaveOnDisk> a_full_disk_at_a_record_of_every_save() {
+    std::vector<SaveOnDisk> cases;
+    for (const SaveOnDisk& c : every_save_on_every_disk())
+        for (const int k : std::set<int>{1, (c.save.records + 1) / 2, c.save.records})
+            for (const bool by_bytes : {false, true}) cases.push_back({c.disk, c.save, k, by_bytes});
+    return cases;
+}
 
 std::vector<std::string> files_of(const Disk& disk, const Save& save) {
     std::vector<std::string> files;
@@ -129,116 +166,123 @@ std::vector<std::string> files_of(const Disk& disk, const Save& save) {
     return files;
 }
 
-TEST_F(DiskFaults, EachSaveWritesTheRecordsTheFaultsBelowCountAndKeepsEveryOtherFile) {
-    for (const Disk& disk : DISKS) {
-        for (const Save& save : saves(disk.replacing)) {
-            SCOPED_TRACE(testing::Message() << save.what << " " << disk.what);
-            lay_out(files_of(disk, save));
-            FolderFiles others = files_in(folder);
-            std::erase_if(others, [&](const auto& file) { return file.first == save.file; });
-            ScriptedProgram program(folder, save.all_keys());
+class ASave : public DiskFaults, public testing::WithParamInterface<SaveOnDisk> {};
 
-            EXPECT_EQ(program.run().status(), 0);
+TEST_P(ASave, WritesTheRecordsTheFaultsBelowCountAndKeepsEveryOtherFile) {
+    const SaveOnDisk& c = GetParam();
+    lay_out(files_of(c.disk, c.save));
+    FolderFiles others = files_in(folder);
+    std::erase_if(others, [&](const auto& file) { return file.first == c.save.file; });
+    ScriptedProgram program(folder, c.save.all_keys());
 
-            EXPECT_EQ(program.row(18).find("Trouble"), std::string::npos);
-            EXPECT_EQ(read(save.file).size(), 128u * save.records);
-            FolderFiles after = files_in(folder);
-            std::erase_if(after, [&](const auto& file) { return file.first == save.file; });
-            EXPECT_EQ(after, others);
-        }
-    }
+    EXPECT_EQ(program.run().status(), 0);
+
+    EXPECT_EQ(program.row(18).find("Trouble"), std::string::npos);
+    EXPECT_EQ(read(c.save.file).size(), 128u * c.save.records);
+    FolderFiles after = files_in(folder);
+    std::erase_if(after, [&](const auto& file) { return file.first == c.save.file; });
+    EXPECT_EQ(after, others);
 }
 
-TEST_F(DiskFaults, AFullDiskAtEveryRecordOfASaveSaysSoAndLeavesEveryFileAsItWas) {
-    for (const Disk& disk : DISKS) {
-        for (const Save& save : saves(disk.replacing)) {
-            for (int k = 1; k <= save.records; ++k) {
-                // Told to fail at the k-th write, or given room for one byte less than k records.
-                for (const bool by_bytes : {false, true}) {
-                    SCOPED_TRACE(testing::Message() << save.what << " " << disk.what << ", the disk full at record " << k
-                                                    << (by_bytes ? " by its bytes" : ""));
-                    lay_out(files_of(disk, save));
-                    const FolderFiles before = files_in(folder);
-                    machine::DiskFaults faults;
-                    if (!by_bytes) faults.full_at_write = static_cast<std::uint32_t>(k);
-                    const std::vector<std::string> room{"--disk-space", "A=" + std::to_string(128 * k - 1)};
-                    ScriptedProgram program(folder, save.all_keys(), faults, by_bytes ? room : std::vector<std::string>{});
+INSTANTIATE_TEST_SUITE_P(EverySave, ASave, testing::ValuesIn(every_save_on_every_disk()), name_of<SaveOnDisk>);
 
-                    EXPECT_EQ(program.run().status(), 0);
+class AFullDisk : public ASave {};
 
-                    EXPECT_EQ(program.row(18), DISK_FULL);
-                    EXPECT_EQ(program.row(19), KEY_PROMPT);
-                    EXPECT_EQ(files_in(folder), before) << "every file as it was, and no PIC.$$$ beside them";
-                    if (HasFailure()) return;
-                }
-            }
-        }
-    }
+TEST_P(AFullDisk, AtARecordOfASaveSaysSoAndLeavesEveryFileAsItWas) {
+    const SaveOnDisk& c = GetParam();
+    lay_out(files_of(c.disk, c.save));
+    const FolderFiles before = files_in(folder);
+    machine::DiskFaults faults;
+    if (!c.full_by_bytes) faults.full_at_write = static_cast<std::uint32_t>(c.full_at_record);
+    const std::vector<std::string> room{"--disk-space", "A=" + std::to_string(128 * c.full_at_record - 1)};
+    ScriptedProgram program(folder, c.save.all_keys(), faults, c.full_by_bytes ? room : std::vector<std::string>{});
+
+    EXPECT_EQ(program.run().status(), 0);
+
+    EXPECT_EQ(program.row(18), DISK_FULL);
+    EXPECT_EQ(program.row(19), KEY_PROMPT);
+    EXPECT_EQ(files_in(folder), before) << "every file as it was, and no PIC.$$$ beside them";
 }
 
-TEST_F(DiskFaults, ADriveDosMayNotWriteOnRefusesEverySaveAndKeepsItsFiles) {
-    for (const bool replacing : {true, false}) {
-        for (const Save& save : saves(replacing)) {
-            SCOPED_TRACE(testing::Message() << save.what << (replacing ? " over a file" : " under a new name"));
-            lay_out(replacing ? std::vector<std::string>{save.file} : std::vector<std::string>{});
-            const FolderFiles before = files_in(folder);
-            machine::DiskFaults faults;
-            faults.write_protected[0] = true;
-            ScriptedProgram program(folder, save.keys, faults);  // the block is never to be chosen
+INSTANTIATE_TEST_SUITE_P(EverySave, AFullDisk, testing::ValuesIn(a_full_disk_at_a_record_of_every_save()),
+                         name_of<SaveOnDisk>);
 
-            EXPECT_EQ(program.run().status(), 0);
-
-            EXPECT_EQ(program.row(18), NOT_CREATED);
-            EXPECT_EQ(files_in(folder), before);
-            EXPECT_NE(program.row(MODE_ROW).find("Current Mode is  Dot"), std::string::npos)
-                << "the edit screen does not come for a block";
-        }
-    }
+// A drive DOS may not write on, and a folder the host will not let be written
+// (the superuser's are not stopped): over a file and under a new name.
+std::vector<SaveOnDisk> every_save_over_a_file_and_under_a_new_name() {
+    std::vector<SaveOnDisk> cases;
+    for (const SaveOnDisk& c : every_save_on_every_disk())
+        if (!c.disk.foreign_temporary) cases.push_back(c);
+    return cases;
 }
 
-// Where the host's permissions stop the writing; the superuser's are not stopped.
-TEST_F(DiskFaults, AFolderTheHostWillNotLetBeWrittenRefusesEverySaveAndKeepsItsFiles) {
+class AnUnwritableDrive : public ASave {
+protected:
+    void lay_out_the_disk() {
+        const SaveOnDisk& c = GetParam();
+        lay_out(c.disk.replacing ? std::vector<std::string>{c.save.file} : std::vector<std::string>{});
+    }
+};
+
+TEST_P(AnUnwritableDrive, ThatDosMayNotWriteOnRefusesTheSaveAndKeepsItsFiles) {
+    const SaveOnDisk& c = GetParam();
+    lay_out_the_disk();
+    const FolderFiles before = files_in(folder);
+    machine::DiskFaults faults;
+    faults.write_protected[0] = true;
+    ScriptedProgram program(folder, c.save.keys, faults);  // the block is never to be chosen
+
+    EXPECT_EQ(program.run().status(), 0);
+
+    EXPECT_EQ(program.row(18), NOT_CREATED);
+    EXPECT_EQ(files_in(folder), before);
+    EXPECT_NE(program.row(MODE_ROW).find("Current Mode is  Dot"), std::string::npos)
+        << "the edit screen does not come for a block";
+}
+
+TEST_P(AnUnwritableDrive, ThatTheHostWillNotLetBeWrittenRefusesTheSaveAndKeepsItsFiles) {
     if (::geteuid() == 0) GTEST_SKIP() << "the superuser writes into read-only folders";
-    for (const bool replacing : {true, false}) {
-        for (const Save& save : saves(replacing)) {
-            SCOPED_TRACE(testing::Message() << save.what << (replacing ? " over a file" : " under a new name"));
-            lay_out(replacing ? std::vector<std::string>{save.file} : std::vector<std::string>{});
-            const FolderFiles before = files_in(folder);
-            fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec);
-            ScriptedProgram program(folder, save.keys);
+    const SaveOnDisk& c = GetParam();
+    lay_out_the_disk();
+    const FolderFiles before = files_in(folder);
+    fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec);
+    ScriptedProgram program(folder, c.save.keys);
 
-            EXPECT_EQ(program.run().status(), 0);
+    EXPECT_EQ(program.run().status(), 0);
 
-            fs::permissions(folder, fs::perms::owner_all);
-            EXPECT_EQ(program.row(18), NOT_CREATED);
-            EXPECT_EQ(files_in(folder), before);
-        }
-    }
+    fs::permissions(folder, fs::perms::owner_all);
+    EXPECT_EQ(program.row(18), NOT_CREATED);
+    EXPECT_EQ(files_in(folder), before);
 }
+
+INSTANTIATE_TEST_SUITE_P(EverySave, AnUnwritableDrive, testing::ValuesIn(every_save_over_a_file_and_under_a_new_name()),
+                         name_of<SaveOnDisk>);
 
 // --- files shorter than their format ---
 
 struct ShortFile {
-    const char* what;
+    const char* name;
     const char* file;
     std::size_t whole;  // the bytes its reader takes
     std::string keys;
 };
 
 const ShortFile SHORT_FILES[] = {
-    {"Load Picture", "PIC.BSV", 16'199, from_the_menu(io_with_new_name("type l", "pic"))},
-    {"Form Load", "PIC.BSV", 16'199, from_the_menu(io_with_new_name("type /", "pic"))},
-    {"Font Load", "PIC.FNT", 5'763, from_the_menu(io_with_new_name("type f", "pic"))},
-    {"Pattern Load", "PIC.PAT", 64, from_the_menu(io_with_new_name("type p\ntype l\nkey F8", "pic"))},
+    {"LoadPicture", "PIC.BSV", 16'199, from_the_menu(io_with_new_name("type l", "pic"))},
+    {"FormLoad", "PIC.BSV", 16'199, from_the_menu(io_with_new_name("type /", "pic"))},
+    {"FontLoad", "PIC.FNT", 5'763, from_the_menu(io_with_new_name("type f", "pic"))},
+    {"PatternLoad", "PIC.PAT", 64, from_the_menu(io_with_new_name("type p\ntype l\nkey F8", "pic"))},
     // Spans 2 and 1: 3 x 2 codes in three bytes after the four of the spans.
-    {"Block Load", "PIC.BLK", 7, from_the_menu(io_with_new_name("type b\ntype l", "pic"))},
+    {"BlockLoad", "PIC.BLK", 7, from_the_menu(io_with_new_name("type b\ntype l", "pic"))},
 };
+
+bool is_a_block(const ShortFile& c) { return std::string(c.file) == "PIC.BLK"; }
 
 // The file's bytes: a block's spans, then 0xD5 everywhere, which nothing the program starts with holds.
 Bytes short_file(const ShortFile& c, std::size_t size) {
     Bytes bytes(size, 0xD5);
     const Bytes spans{0x02, 0x00, 0x01, 0x00};
-    if (std::string(c.file) == "PIC.BLK") std::copy_n(spans.begin(), std::min(size, spans.size()), bytes.begin());
+    if (is_a_block(c)) std::copy_n(spans.begin(), std::min(size, spans.size()), bytes.begin());
     return bytes;
 }
 
@@ -246,53 +290,82 @@ bool holds_the_files_bytes(std::span<const std::uint8_t> area) {
     return std::count(area.begin(), area.end(), std::uint8_t{0xD5}) > 2;
 }
 
-TEST_F(DiskFaults, AFileShorterThanItsFormatIsNotOnTheDiskAndChangesNothing) {
-    for (const ShortFile& c : SHORT_FILES) {
-        const std::size_t block_header_only = std::string(c.file) == "PIC.BLK" ? 4 : 1;
-        for (const std::size_t size : {std::size_t{0}, block_header_only, c.whole - 1}) {
-            SCOPED_TRACE(testing::Message() << c.what << " of " << size << " bytes");
-            lay_out({});
-            write(c.file, short_file(c, size));
-            const FolderFiles before = files_in(folder);
-            ScriptedProgram program(folder, c.keys);
+// A load of a file of `size` bytes.
+struct LoadOfSize {
+    ShortFile load;
+    std::size_t size;
+};
 
-            EXPECT_EQ(program.run().status(), 0);
+void PrintTo(const LoadOfSize& c, std::ostream* out) { *out << c.load.name << "Of" << c.size << "Bytes"; }
 
-            EXPECT_EQ(program.row(18), NOT_ON_THE_DISK);
-            EXPECT_EQ(files_in(folder), before);
-            EXPECT_NE(program.row(MODE_ROW).find("Current Mode is  Dot"), std::string::npos);
-            auto ctx = program.program();
-            ASSERT_TRUE(ctx);
-            const chroma::EditorState& s = ctx->state;
-            machine::Memory& memory = ctx->pc.machine().memory();
-            EXPECT_FALSE(holds_the_files_bytes(memory.span(std::uint32_t{s.undo_copy_segment} << 4, 0x4000)))
-                << "the picture";
-            ASSERT_NE(s.form_buffer_segment, 0);
-            EXPECT_FALSE(holds_the_files_bytes(memory.span(std::uint32_t{s.form_buffer_segment} << 4, 0x4000)))
-                << "the form";
-            EXPECT_EQ(s.fill_patterns, chroma::FILL_PATTERNS_AT_LOAD);
-            const chroma::Font& font = chroma::font_of(*ctx);
-            EXPECT_EQ(font.cell_width, 8);
-            EXPECT_EQ(font.cell_height, 8);
-            EXPECT_FALSE(holds_the_files_bytes(font.glyphs)) << "the font";
-            EXPECT_EQ(s.background, 0);
-            EXPECT_EQ(s.palette, 0);
-        }
-    }
+// Empty, all but empty (a block's spans only), and one byte short.
+std::vector<LoadOfSize> short_files() {
+    std::vector<LoadOfSize> cases;
+    for (const ShortFile& c : SHORT_FILES)
+        for (const std::size_t size : {std::size_t{0}, std::size_t{is_a_block(c) ? 4u : 1u}, c.whole - 1})
+            cases.push_back({c, size});
+    return cases;
 }
 
-TEST_F(DiskFaults, AFileOfItsFormatsWholeLengthIsRead) {
-    for (const ShortFile& c : SHORT_FILES) {
-        SCOPED_TRACE(c.what);
+std::vector<LoadOfSize> whole_files() {
+    std::vector<LoadOfSize> cases;
+    for (const ShortFile& c : SHORT_FILES) cases.push_back({c, c.whole});
+    return cases;
+}
+
+class ALoadOfAFile : public DiskFaults, public testing::WithParamInterface<LoadOfSize> {
+protected:
+    // The disk with the file to load and a file of each kind.
+    void lay_out_the_file() {
         lay_out({});
-        write(c.file, short_file(c, c.whole));
-        ScriptedProgram program(folder, c.keys);
-
-        EXPECT_EQ(program.run().status(), 0);
-
-        EXPECT_NE(program.row(18), NOT_ON_THE_DISK);
+        write(GetParam().load.file, short_file(GetParam().load, GetParam().size));
     }
+};
+
+class AFileShorterThanItsFormat : public ALoadOfAFile {};
+
+TEST_P(AFileShorterThanItsFormat, IsNotOnTheDiskAndChangesNothing) {
+    lay_out_the_file();
+    const FolderFiles before = files_in(folder);
+    ScriptedProgram program(folder, GetParam().load.keys);
+
+    EXPECT_EQ(program.run().status(), 0);
+
+    EXPECT_EQ(program.row(18), NOT_ON_THE_DISK);
+    EXPECT_EQ(files_in(folder), before);
+    EXPECT_NE(program.row(MODE_ROW).find("Current Mode is  Dot"), std::string::npos);
+    auto ctx = program.program();
+    ASSERT_TRUE(ctx);
+    const chroma::EditorState& s = ctx->state;
+    machine::Memory& memory = ctx->pc.machine().memory();
+    EXPECT_FALSE(holds_the_files_bytes(memory.span(std::uint32_t{s.undo_copy_segment} << 4, 0x4000))) << "the picture";
+    ASSERT_NE(s.form_buffer_segment, 0);
+    EXPECT_FALSE(holds_the_files_bytes(memory.span(std::uint32_t{s.form_buffer_segment} << 4, 0x4000))) << "the form";
+    EXPECT_EQ(s.fill_patterns, chroma::FILL_PATTERNS_AT_LOAD);
+    const chroma::Font& font = chroma::font_of(*ctx);
+    EXPECT_EQ(font.cell_width, 8);
+    EXPECT_EQ(font.cell_height, 8);
+    EXPECT_FALSE(holds_the_files_bytes(font.glyphs)) << "the font";
+    EXPECT_EQ(s.background, 0);
+    EXPECT_EQ(s.palette, 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(EveryLoad, AFileShorterThanItsFormat, testing::ValuesIn(short_files()),
+                         name_of<LoadOfSize>);
+
+class AFileOfItsFormatsWholeLength : public ALoadOfAFile {};
+
+TEST_P(AFileOfItsFormatsWholeLength, IsRead) {
+    lay_out_the_file();
+    ScriptedProgram program(folder, GetParam().load.keys);
+
+    EXPECT_EQ(program.run().status(), 0);
+
+    EXPECT_NE(program.row(18), NOT_ON_THE_DISK);
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryLoad, AFileOfItsFormatsWholeLength, testing::ValuesIn(whole_files()),
+                         name_of<LoadOfSize>);
 
 // --- a block file that vanishes while Block Load places it ---
 

@@ -15,6 +15,7 @@
 #include <unistd.h>
 
 #include "control/continuation.h"
+#include "frontend/key_names.h"
 #include "platform/dos.h"
 #include "platform/memory.h"
 #include "support/text_mode_fixture.h"
@@ -26,32 +27,19 @@ using testing_support::key;
 using testing_support::shifted;
 using testing_support::Stroke;
 
-namespace make {
-constexpr std::uint8_t ESC = 0x01, EIGHT = 0x09, DOT = 0x34, SEMICOLON = 0x27, SLASH = 0x35, ENTER = 0x1C;
-constexpr std::uint8_t TAB = 0x0F, SPACE = 0x39;
-}  // namespace make
+namespace scan = testing_support::scan;
 
-// The make code of a letter or digit on the US keyboard.
-std::uint8_t make_of(char c) {
-    static const std::string rows[] = {"1234567890", "qwertyuiop", "asdfghjkl", "zxcvbnm"};
-    static const std::uint8_t first[] = {0x02, 0x10, 0x1E, 0x2C};
-    for (int r = 0; r < 4; ++r)
-        if (auto at = rows[r].find(c); at != std::string::npos) return static_cast<std::uint8_t>(first[r] + at);
-    ADD_FAILURE() << "no key for " << c;
-    return 0;
-}
-
-// Strokes for a text of lower-case letters, digits, blanks, tabs, ".", ":", "*" and "?".
+// Strokes for a text of printable characters and tabs, Shift where a character needs it.
 std::vector<Stroke> strokes_of(const std::string& text) {
     std::vector<Stroke> strokes;
     for (char c : text) {
-        if (c == '.') strokes.push_back(key(make::DOT));
-        else if (c == ' ') strokes.push_back(key(make::SPACE));
-        else if (c == '\t') strokes.push_back(key(make::TAB));
-        else if (c == ':') strokes.push_back(shifted(make::SEMICOLON));
-        else if (c == '*') strokes.push_back(shifted(make::EIGHT));
-        else if (c == '?') strokes.push_back(shifted(make::SLASH));
-        else strokes.push_back(key(make_of(c)));
+        if (c == '\t') {
+            strokes.push_back(key(scan::TAB));
+            continue;
+        }
+        const auto typed = frontend::key_for_character(c);
+        if (!typed) ADD_FAILURE() << "no key for " << c;
+        else strokes.push_back(typed->shifted ? shifted(typed->scan_code) : key(typed->scan_code));
     }
     return strokes;
 }
@@ -89,6 +77,13 @@ protected:
 
     // Each stroke 10 ms after the one before, from `ms` on.
     void type_at(std::int64_t ms, const std::vector<Stroke>& strokes) { type_later(strokes, ms); }
+    // N for a new name, then `text` and Enter.
+    void type_new_name(const std::string& text) {
+        type_at(10, {key(scan::N)});
+        auto strokes = strokes_of(text);
+        strokes.push_back(key(scan::ENTER));
+        type_at(30, strokes);
+    }
     void look_at(std::int64_t ms, std::function<void()> look) {
         at_ms(ms, [look](machine::Machine&) { look(); });
     }
@@ -105,7 +100,7 @@ TEST_F(FileNameEntry, FirstOffersANonameOnDriveAAndYUsesIt) {
         question = text_at({18, 5}, 63);
         name_attribute = attribute_at({18, 28});
     });
-    type_at(10, {key(make_of('y'))});
+    type_at(10, {key(scan::Y)});
     enter_file_name(ctx());
     EXPECT_EQ(question, "Current File Name is : A:NONAME          Use this Name (Y/N) ? ");
     EXPECT_EQ(name_attribute, 0x0A);
@@ -116,10 +111,7 @@ TEST_F(FileNameEntry, FirstOffersANonameOnDriveAAndYUsesIt) {
 TEST_F(FileNameEntry, ATypedNameGivesItsDriveAndNameAndItsExtensionIsNotUsed) {
     std::string prompt;
     look_at(15, [&] { prompt = text_at({18, 5}, 22) + "|" + text_at({19, 3}, 26); });
-    type_at(10, {key(make_of('n'))});
-    auto typed = strokes_of("b:pic.xyz");
-    typed.push_back(key(make::ENTER));
-    type_at(30, typed);
+    type_new_name("b:pic.xyz");
     enter_file_name(ctx());
     EXPECT_EQ(prompt, "Enter New File Name : |-or- RETURN for Directory!");
     EXPECT_EQ(state().file_control_block[0], 2);
@@ -129,17 +121,12 @@ TEST_F(FileNameEntry, ATypedNameGivesItsDriveAndNameAndItsExtensionIsNotUsed) {
 
 // A DOS name may hold a '$'; the current name shows it, and what follows it.
 TEST_F(FileNameEntry, ANameWithADollarSignIsShownWhole) {
-    type_at(10, {key(make_of('n'))});
-    auto typed = strokes_of("a");
-    typed.push_back(shifted(make_of('4')));
-    for (const Stroke& s : strokes_of("b")) typed.push_back(s);
-    typed.push_back(key(make::ENTER));
-    type_at(30, typed);
+    type_new_name("a$b");
     enter_file_name(ctx());
     EXPECT_EQ(block_name(), "A$B     ");
     std::string question;
     look_at(5, [&] { question = text_at({18, 5}, 63); });
-    type_at(10, {key(make_of('y'))});
+    type_at(10, {key(scan::Y)});
     enter_file_name(ctx());
     EXPECT_EQ(question, "Current File Name is : a$b               Use this Name (Y/N) ? ");
 }
@@ -147,11 +134,11 @@ TEST_F(FileNameEntry, ANameWithADollarSignIsShownWhole) {
 TEST_F(FileNameEntry, NamesWithWildcardsOrAMissingDriveAreRefusedAndThePreviousNameStays) {
     std::vector<std::string> errors;
     std::vector<std::string> names_meanwhile;
-    type_at(10, {key(make_of('n'))});
+    type_at(10, {key(scan::N)});
     const std::pair<const char*, std::int64_t> attempts[] = {{"pi*", 30}, {"pi?", 600}, {"q:pic", 1200}};
     for (const auto& [text, ms] : attempts) {
         auto typed = strokes_of(text);
-        typed.push_back(key(make::ENTER));
+        typed.push_back(key(scan::ENTER));
         type_at(ms, typed);
         look_at(ms + 150, [&] {
             errors.push_back(text_at({19, 5}, 56));
@@ -159,7 +146,7 @@ TEST_F(FileNameEntry, NamesWithWildcardsOrAMissingDriveAreRefusedAndThePreviousN
         });
     }
     auto last = strokes_of("ok");
-    last.push_back(key(make::ENTER));
+    last.push_back(key(scan::ENTER));
     type_at(1800, last);
     const auto bells_before = bells();
     enter_file_name(ctx());
@@ -174,15 +161,9 @@ TEST_F(FileNameEntry, NamesWithWildcardsOrAMissingDriveAreRefusedAndThePreviousN
 }
 
 TEST_F(FileNameEntry, ANameWithoutADriveLetterKeepsTheDriveOfTheNameBefore) {
-    type_at(10, {key(make_of('n'))});
-    auto first = strokes_of("b:one");
-    first.push_back(key(make::ENTER));
-    type_at(30, first);
+    type_new_name("b:one");
     enter_file_name(ctx());
-    type_at(10, {key(make_of('n'))});
-    auto second = strokes_of("two");
-    second.push_back(key(make::ENTER));
-    type_at(30, second);
+    type_new_name("two");
     enter_file_name(ctx());
     EXPECT_EQ(state().file_control_block[0], 2);
     EXPECT_EQ(block_name(), "TWO     ");
@@ -205,10 +186,7 @@ TEST_F(FileNameEntry, TheNameShownIsWhatDosTookForTheNameWithoutTheBlanksAroundI
     };
     for (const auto& [typed, shown, block] : cases) {
         SCOPED_TRACE(typed);
-        type_at(10, {key(make_of('n'))});
-        auto strokes = strokes_of(typed);
-        strokes.push_back(key(make::ENTER));
-        type_at(30, strokes);
+        type_new_name(typed);
         enter_file_name(ctx());
         EXPECT_EQ(shown_name(), shown);
         EXPECT_EQ(block_name(), block);
@@ -223,13 +201,10 @@ TEST_F(FileNameEntry, ALineThatNamesNoFileListsTheDirectoryAsEnterAloneDoes) {
     for (const char* typed : {"..", "a:", " ", ".bsv"}) {
         SCOPED_TRACE(typed);
         std::string prompt;
-        type_at(10, {key(make_of('n'))});
-        auto strokes = strokes_of(typed);
-        strokes.push_back(key(make::ENTER));
-        type_at(30, strokes);
+        type_new_name(typed);
         look_at(150, [&] { prompt = text_at({18, 5}, 35); });
-        type_at(200, {key(make::ESC)});
-        type_at(250, {key(make_of('y'))});
+        type_at(200, {key(scan::ESC)});
+        type_at(250, {key(scan::Y)});
         enter_file_name(ctx());
         EXPECT_EQ(prompt, "Enter Drive Letter for Directory : ");
         EXPECT_EQ(block_name(), "NONAME  ");
@@ -239,17 +214,17 @@ TEST_F(FileNameEntry, ALineThatNamesNoFileListsTheDirectoryAsEnterAloneDoes) {
 
 TEST_F(FileNameEntry, TenCharactersFillTheFieldAndDosRefusesAnEleventh) {
     std::string field;
-    type_at(10, {key(make_of('n'))});
+    type_at(10, {key(scan::N)});
     type_at(30, strokes_of("abcdefghijk"));
     look_at(200, [&] { field = text_at({18, 27}, 11); });
-    type_at(250, {key(make::ENTER)});
+    type_at(250, {key(scan::ENTER)});
     enter_file_name(ctx());
     EXPECT_EQ(field, "abcdefghij ");
     EXPECT_EQ(block_name(), "ABCDEFGH") << "eight characters make a name";
 }
 
 TEST_F(FileNameEntry, EscAtTheFirstQuestionAbandonsTheOperation) {
-    type_at(10, {key(make::ESC)});
+    type_at(10, {key(scan::ESC)});
     try {
         enter_file_name(ctx());
         ADD_FAILURE() << "the entry came back";
@@ -264,17 +239,17 @@ TEST_F(FileNameEntry, EnterAloneListsTheFilesOfTheTypeEightToARowThenAsksAgain) 
     state().shown_extension = {'B', 'S', 'V'};
     std::string drive_prompt, title, prompt_row;
     std::set<std::string> listed;
-    type_at(10, {key(make_of('n'))});
-    type_at(30, {key(make::ENTER)});
+    type_at(10, {key(scan::N)});
+    type_at(30, {key(scan::ENTER)});
     look_at(60, [&] { drive_prompt = text_at({18, 5}, 35); });
-    type_at(70, {key(make_of('a'))});
+    type_at(70, {key(scan::A)});
     look_at(120, [&] {
         title = text_at({18, 0}, 30);
         for (int column = 0; column < 30; column += 10) listed.insert(text_at({19, static_cast<std::uint8_t>(column)}, 8));
         prompt_row = text_at({20, 0}, 28);
     });
-    type_at(150, {key(make_of('x'))});
-    type_at(200, {key(make_of('y'))});
+    type_at(150, {key(scan::X)});
+    type_at(200, {key(scan::Y)});
     enter_file_name(ctx());
     EXPECT_EQ(drive_prompt, "Enter Drive Letter for Directory : ");
     EXPECT_EQ(title, "List of Valid names on drive A");
@@ -286,12 +261,12 @@ TEST_F(FileNameEntry, EnterAloneListsTheFilesOfTheTypeEightToARowThenAsksAgain) 
 TEST_F(FileNameEntry, ADriveWithoutFilesOfTheTypeSaysSoAndOtherKeysAtTheDriveQuestionBeep) {
     state().shown_extension = {'P', 'A', 'T'};
     std::string message;
-    type_at(10, {key(make_of('n'))});
-    type_at(30, {key(make::ENTER)});
-    type_at(60, {key(make_of('1'))});
-    type_at(80, {key(make_of('b'))});
+    type_at(10, {key(scan::N)});
+    type_at(30, {key(scan::ENTER)});
+    type_at(60, {key(scan::ONE)});
+    type_at(80, {key(scan::B)});
     look_at(120, [&] { message = text_at({18, 5}, 35); });
-    type_at(500, {key(make_of('y'))});
+    type_at(500, {key(scan::Y)});
     const auto bells_before = bells();
     enter_file_name(ctx());
     EXPECT_EQ(message, "No files of this TYPE on that Disk!");
@@ -303,16 +278,16 @@ TEST_F(FileNameEntry, AListLongerThanTheScreenKeepsToRowsNineteenToTwentyThreeAn
     state().shown_extension = {'B', 'S', 'V'};
     int names = 0;
     std::string prompt_row;
-    type_at(10, {key(make_of('n'))});
-    type_at(30, {key(make::ENTER)});
-    type_at(60, {key(make_of('a'))});
+    type_at(10, {key(scan::N)});
+    type_at(30, {key(scan::ENTER)});
+    type_at(60, {key(scan::A)});
     look_at(120, [&] {
         for (std::uint8_t row = 19; row <= 23; ++row)
             for (std::uint8_t column = 0; column < 80; column += 10) names += text_at({row, column}, 1) == "F";
         prompt_row = text_at({24, 0}, 28);
     });
-    type_at(150, {key(make_of('x'))});
-    type_at(200, {key(make_of('y'))});
+    type_at(150, {key(scan::X)});
+    type_at(200, {key(scan::Y)});
     enter_file_name(ctx());
     EXPECT_EQ(names, 40);
     EXPECT_EQ(prompt_row, "Press ANY key to Continue : ");

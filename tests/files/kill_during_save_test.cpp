@@ -143,38 +143,43 @@ protected:
     std::map<std::string, int> before_;  // calls of each kind before the save begins
 };
 
-TEST_F(KillDuringSave, AKillAtAnyHostCallOfASaveLeavesTheOldPictureOrTheNewOneWhole) {
+// The kills at the calls of one kind, one test a kind.
+class AKillDuringASave : public KillDuringSave, public ::testing::WithParamInterface<std::string> {};
+
+TEST_P(AKillDuringASave, AtAnyHostCallOfItsKindLeavesTheOldPictureOrTheNewOneWhole) {
     SKIP_WITHOUT_STRACE();
+    const std::string& call = GetParam();
     lay_out_old_picture();
     const Bytes new_picture = clean_save();
     ASSERT_EQ(new_picture.size(), 16'256u);
     ASSERT_NE(new_picture, old_picture);
-    const std::map<std::string, int> counts = calls_of_the_save();
-    ASSERT_GT(counts.at("fsync"), 0) << "the save flushes";
-    int kills = 0;
-
-    for (const auto& [call, count] : counts) {
-        for (int n = 1; n <= count; ++n) {
-            SCOPED_TRACE(testing::Message() << "killed at the " << n << "th " << call << " of the save");
-            lay_out_old_picture();
-            const int nth = before_[call] + n;
-            const auto killed = run_command(
-                under_strace({"-o", "/dev/null", "-e", "trace=" + call, "-e", "inject=" + call + ":signal=KILL:when=" + std::to_string(nth)}),
-                traced());
-            ASSERT_TRUE(killed.killed()) << "status " << killed.status << ": " << killed.errors;
-            ++kills;
-
-            const Bytes left = bytes_of(folder / "PIC.BSV");
-            EXPECT_TRUE(left == old_picture || left == new_picture) << left.size() << " bytes under PIC.BSV";
-
-            EXPECT_EQ(clean_save(), new_picture) << "the next run's save";
-            EXPECT_EQ(names_in(folder), std::set<std::string>{"PIC.BSV"}) << "the killed run's temporaries are gone";
-            EXPECT_EQ(records(), std::set<std::string>{});
-            if (HasFailure()) return;
-        }
+    std::map<std::string, int> counts = calls_of_the_save();
+    if (call == "fsync") {
+        ASSERT_GT(counts[call], 0) << "the save flushes";
     }
-    RecordProperty("kills", kills);
+
+    for (int n = 1; n <= counts[call]; ++n) {
+        SCOPED_TRACE(testing::Message() << "killed at the " << n << "th " << call << " of the save");
+        lay_out_old_picture();
+        const int nth = before_[call] + n;
+        const auto killed = run_command(
+            under_strace({"-o", "/dev/null", "-e", "trace=" + call, "-e", "inject=" + call + ":signal=KILL:when=" + std::to_string(nth)}),
+            traced());
+        ASSERT_TRUE(killed.killed()) << "status " << killed.status << ": " << killed.errors;
+
+        const Bytes left = bytes_of(folder / "PIC.BSV");
+        EXPECT_TRUE(left == old_picture || left == new_picture) << left.size() << " bytes under PIC.BSV";
+
+        EXPECT_EQ(clean_save(), new_picture) << "the next run's save";
+        EXPECT_EQ(names_in(folder), std::set<std::string>{"PIC.BSV"}) << "the killed run's temporaries are gone";
+        EXPECT_EQ(records(), std::set<std::string>{});
+        if (HasFailure()) return;
+    }
+    RecordProperty("kills", counts[call]);
 }
+
+INSTANTIATE_TEST_SUITE_P(EveryKindOfCall, AKillDuringASave, ::testing::ValuesIn(CALLS),
+                         [](const auto& test) { return test.param; });
 
 // --- the flushes of every save ---
 

@@ -174,6 +174,38 @@ TEST(HeadlessRun, ABadScriptIsRefusedBeforeTheRun) {
     EXPECT_FALSE(std::filesystem::exists(vram));
 }
 
+TEST(HeadlessRun, ADeleteOfAFileDriveADoesNotHaveEndsTheRunAtItsLineWithStatus1AndTheSnapshotsAreWritten) {
+    auto folder = scratch("no-file");
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    auto script = folder / "gone.script", vram = folder / "end.bin";
+    std::ofstream(script) << "type ab\nwait 1s\ndelete NONE.BSV\ntype q\n";
+    frontend::Options options = frontend::parse_command_line(
+        {"--headless", "--drive", "A=" + folder.string(), "--script", script.string(), "--dump-vram", vram.string()});
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(frontend::run_headless(options, {program(echo_keys)}), 1);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+              "chromatoscribe: " + script.string() + ":3: drive A has no file NONE.BSV to delete\n");
+    const auto bytes = file_bytes(vram);
+    ASSERT_EQ(bytes.size(), 16384u);
+    EXPECT_EQ(bytes[0], 'a');
+    EXPECT_EQ(bytes[2], 'b') << "the keys before the line reached the program";
+    EXPECT_NE(bytes[4], 'q') << "the run ended at the line";
+}
+
+TEST(HeadlessRun, SetupLinesThatAnOptionAlsoGivesAreRefusedBeforeTheRun) {
+    auto script = scratch("memory.script"), vram = scratch("never-set-up.bin");
+    std::ofstream(script) << "memory 256\nwait 1s\n";
+    std::filesystem::remove(vram);
+    frontend::Options options = frontend::parse_command_line(
+        {"--headless", "--memory", "512", "--script", script.string(), "--dump-vram", vram.string()});
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(frontend::run_headless(options, {program(echo_keys)}), 2);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+              "chromatoscribe: " + script.string() + ": the script sets the memory itself; leave the option out\n");
+    EXPECT_FALSE(std::filesystem::exists(vram));
+}
+
 TEST(HeadlessRun, FinalSnapshotsFromTheCommandLine) {
     auto vram = scratch("final.bin"), png = scratch("final.png");
     frontend::Options options =

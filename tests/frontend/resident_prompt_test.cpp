@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <sstream>
 #include <string>
@@ -17,6 +18,8 @@
 #include "frontend/session.h"
 #include "machine/display/snapshots.h"
 #include "support/cross_hair.h"
+#include "support/picture_points.h"
+#include "support/scripted_program.h"
 #include "support/test_folder.h"
 
 namespace {
@@ -171,4 +174,40 @@ TEST(ResidentPrompt, BackspaceRightAfterAnActivationShowsThePictureOfTheActivati
             if (int code = (r.frame_buffer[(y % 2) * 0x2000 + (y / 2) * 80 + x / 4] >> (6 - 2 * (x % 4))) & 3)
                 seen[{x, y}] = code;
     EXPECT_EQ(seen, expected) << "the line of the first activation, not the prompt's text";
+}
+
+// Eighteen taps of five points take the cursor from the middle to column 250,
+// which DEMO, a column a timer tick, reaches only after 13 seconds. Two
+// points drawn there over DEMO stay, and DEMO goes on from the frame it was at.
+TEST(ResidentPrompt, PointsDrawnOverDemoStayWhileItsColumnsGoOnFromTheFrameItWasAt) {
+    testing_support::TestFolder folder;
+    const std::string before_hot_key = (folder.path() / "before.bin").string();
+    std::string right;
+    for (int i = 0; i < 18; ++i) right += "key Right\n";
+    const std::string end_editing = "type +\nwait 300ms\nkey Esc\nwait 100ms\ntype y\nwait 300ms\n";
+    const RunResult r = run_script(folder, "/b",
+                                   "wait 200ms\ntype DEMO\nkey Enter\nwait 1s\ndump-vram " + before_hot_key + "\n" +
+                                       HOT_KEY + testing_support::edit_keys(right + "confirm\nkey Down\nkey Down\nconfirm") +
+                                       end_editing + "wait 1s\n");
+
+    auto next_column = [](const std::vector<std::uint8_t>& vram) {
+        int x = 0;
+        while (x < 320 && testing_support::code_at(vram, x, 0) == 1) ++x;
+        return x;
+    };
+    std::ifstream in(before_hot_key, std::ios::binary);
+    const std::vector<std::uint8_t> before{std::istreambuf_iterator<char>(in), {}};
+    ASSERT_EQ(before.size(), 16384u);
+    const int at_hot_key = next_column(before), now = next_column(r.frame_buffer);
+    EXPECT_GT(at_hot_key, 10);
+    // A second after the return, DEMO has gone on about 18 frames from where it was.
+    EXPECT_GE(now, at_hot_key + 16);
+    EXPECT_LE(now, 250);
+    testing_support::Codes expected;
+    for (int x = 0; x < now; ++x)
+        for (int y = 0; y < 200; ++y) expected[{x, y}] = 1;
+    expected[{250, 100}] = 1;
+    expected[{250, 110}] = 1;
+    EXPECT_EQ(testing_support::set_points_of(r.frame_buffer), expected);
+    EXPECT_TRUE(r.at_prompt);
 }

@@ -87,9 +87,59 @@ TEST(Script, DevicesClockAndSnapshots) {
     EXPECT_EQ(s.events[8].kind, Kind::dump_text);
 }
 
+TEST(Script, AnyMakeCodeHasANameThatReadsBackAsIt) {
+    for (int code = 1; code < 0x80; ++code) {
+        const std::string name = frontend::key_name_for(static_cast<std::uint8_t>(code));
+        EXPECT_EQ(keys_of(parse("down " + name + "\nup " + name + "\n")),
+                  (std::ostringstream() << 'v' << std::hex << std::uppercase << (code < 16 ? "0" : "") << code << " ^"
+                                        << (code < 16 ? "0" : "") << code << ' ')
+                      .str())
+            << name;
+    }
+    EXPECT_EQ(frontend::key_name_for(0x48), "Up");
+    EXPECT_EQ(frontend::key_name_for(0x1E), "a");
+    EXPECT_EQ(frontend::key_name_for(0x56), "Scan56");
+}
+
+TEST(Script, SetupLinesSetTheRunUpAsTheOptionsDo) {
+    const Script s = parse(
+        "# a recording\nclock 2026-12-25 14:00:00\ntail  /b \ndevice joystick\nmemory 256\ndisk-space b=5000\nkey a\n");
+    EXPECT_EQ(s.setup.tail, " /b ") << "all after the blank that follows the command, blanks kept";
+    EXPECT_EQ(s.setup.device, frontend::PointingDevice::joystick);
+    EXPECT_EQ(s.setup.memory_kb, 256);
+    EXPECT_EQ(s.setup.disk_space[1], 5000u);
+    ASSERT_EQ(s.events.size(), 3u) << "the clock line, and the key's press and release";
+    EXPECT_EQ(s.events[0].kind, Kind::clock);
+
+    const Script block = parse("device-config 02000000000000000000000000000000000000Ff\n");
+    ASSERT_TRUE(block.setup.device_block);
+    EXPECT_EQ((*block.setup.device_block)[0], 2);
+    EXPECT_EQ((*block.setup.device_block)[19], 0xFF);
+    EXPECT_FALSE(block.setup.device);
+}
+
+TEST(Script, SetupLinesJoinTheCommandLineUnlessBothSetTheSameThing) {
+    const Script s = parse("tail /b\ndevice-config 0200000000000000000000000000000000000000\nmemory 128\ndisk-space A=10\n");
+    frontend::Options options = frontend::parse_command_line({"--headless"});
+    frontend::Options joined = frontend::with_script_setup(options, s.setup);
+    EXPECT_EQ(joined.tail, "/b");
+    EXPECT_EQ(joined.device, frontend::PointingDevice::pad) << "the block's first byte chooses the device";
+    EXPECT_EQ(joined.memory_kb, 128);
+    EXPECT_EQ(joined.disk_space[0], 10u);
+
+    for (const std::vector<std::string>& given : std::vector<std::vector<std::string>>{
+             {"--headless", "/x"}, {"--headless", "--device", "pad"}, {"--headless", "--memory", "640"},
+             {"--headless", "--disk-space", "A=1"}}) {
+        EXPECT_THROW(frontend::with_script_setup(frontend::parse_command_line(given), s.setup), frontend::UsageError)
+            << given[1];
+    }
+    EXPECT_THROW(frontend::with_script_setup(options, parse("disk-space C=10\n").setup), frontend::UsageError)
+        << "drive C is not mapped";
+}
+
 TEST(Script, BadLinesAreRefusedWithTheirLineNumber) {
     struct Case {
-        const char* text;
+        std::string text;
         int line;
         const char* says;
     } cases[] = {
@@ -115,6 +165,26 @@ TEST(Script, BadLinesAreRefusedWithTheirLineNumber) {
         {"clock 2026-12-22\n", 1, "YYYY-MM-DD"},
         {"clock 1979-12-31 23:59:59\n", 1, "no such date"},
         {"screenshot\n", 1, "file name"},
+        {"key ScanG1\n", 1, "unknown key"},
+        {"down Scan80\n", 1, "unknown key"},
+        // The setup lines: before the first event, once each, as the options take them.
+        {"key a\ntail /b\n", 2, "before the first event"},
+        {"wait 1s\ndevice pad\n", 2, "before the first event"},
+        {"memory 256\nmemory 256\n", 2, "given twice"},
+        {"device pad\ndevice-config 0000000000000000000000000000000000000000\n", 2, "cannot both"},
+        {"device mouse\n", 1, "keyboard, joystick or pad"},
+        {"device-config 00112233\n", 1, "40 hexadecimal digits"},
+        {"device-config 0011223344556677889900112233445566778899XY\n", 1, "40 hexadecimal digits"},
+        {"memory 32\n", 1, "64 to 640"},
+        {"disk-space A=lots\n", 1, "L=BYTES"},
+        {"disk-space A=1\ndisk-space a=2\n", 2, "given twice"},
+        {"tail " + std::string(127, 'x') + "\n", 1, "DOS keeps 126"},
+        // Drive A's files: DOS names, and a file beside the script (this one has no folder).
+        {"delete\n", 1, "DOS file name"},
+        {"delete TOOLONGNAME.BSV\n", 1, "not a DOS file name"},
+        {"delete A*.BSV\n", 1, "not a DOS file name"},
+        {"upload PIC.BSV\n", 1, "a DOS file name and a file"},
+        {"upload PIC.BSV pic.bsv\n", 1, "has no folder"},
     };
     for (const Case& c : cases) {
         try {
@@ -165,6 +235,38 @@ TEST_F(ScriptFile, AFileOfUpToTheLimitLoadsAndALongerOneOrAFolderIsRefused) {
     EXPECT_EQ(refusal_of("/dev/zero"), "/dev/zero: longer than 16 MiB, the most a script may hold");
     EXPECT_EQ(refusal_of(at("folder.script")), at("folder.script").string() + ": a folder, not a script");
     EXPECT_NE(refusal_of(at("none.script")).find(": cannot open the script: No such file or directory"), std::string::npos);
+}
+
+TEST_F(ScriptFile, AnUploadReadsItsFileFromInsideTheScriptsFolderWhenTheScriptIsRead) {
+    fs::create_directories(at("run/pictures"));
+    std::ofstream(at("run/pictures/cat.bsv"), std::ios::binary) << std::string("\x00\xFF" "cat", 5);
+    std::ofstream(at("outside.bsv")) << "not the script's";
+    fs::create_symlink(at("outside.bsv"), at("run/link.bsv"));
+    std::ofstream(at("run/good.script")) << "upload cat.bsv pictures/cat.bsv\nwait 1s\ndelete Cat.Bsv # gone again\n";
+    const Script script = frontend::load_script(at("run/good.script"));
+    ASSERT_EQ(script.events.size(), 2u);
+    EXPECT_EQ(script.events[0].kind, Kind::upload);
+    EXPECT_EQ(script.events[0].dos_name, "CAT.BSV");
+    EXPECT_EQ(*script.events[0].bytes, (std::vector<std::uint8_t>{0x00, 0xFF, 'c', 'a', 't'}));
+    EXPECT_EQ(script.events[1].kind, Kind::remove);
+    EXPECT_EQ(script.events[1].dos_name, "CAT.BSV");
+
+    struct Case {
+        const char* file;
+        const char* says;
+    } cases[] = {
+        {"../outside.bsv", "not a file inside the script's folder"},
+        {"/etc/passwd", "not a file inside the script's folder"},
+        {"link.bsv", "leads outside the script's folder"},
+        {"missing.bsv", "no file 'missing.bsv' beside the script"},
+        {"pictures", "is not a file"},
+    };
+    for (const Case& c : cases) {
+        std::ofstream(at("run/bad.script")) << "wait 1s\nupload PIC.BSV " << c.file << "\n";
+        const std::string refusal = refusal_of(at("run/bad.script"));
+        EXPECT_NE(refusal.find(at("run/bad.script").string() + ":2: "), std::string::npos) << refusal;
+        EXPECT_NE(refusal.find(c.says), std::string::npos) << refusal;
+    }
 }
 
 TEST_F(ScriptFile, APipeOrAFifoIsReadToItsEnd) {

@@ -15,6 +15,7 @@
 #include "frontend/programs.h"
 #include "frontend/session.h"
 #include "frontend/unsaved_work.h"
+#include "support/scan_codes.h"
 #include "support/scripted_program.h"
 #include "support/test_folder.h"
 
@@ -22,6 +23,7 @@ namespace {
 
 using frontend::UnsavedWork;
 using Input = UnsavedWork::Input;
+namespace scan = testing_support::scan;
 
 const std::string NOTHING_SAVED = "Quit Chromatoscribe? No picture was saved in this run: the picture on the screen will be lost.";
 
@@ -32,10 +34,12 @@ TEST(UnsavedWork, NothingIsLostBeforeTheFirstKeyClickOrStroke) {
     // and the locks pressed: nothing drawn.
     work.input(Input::moved);
     work.input(Input::button_up);
-    for (std::uint8_t modifier : {0x2A, 0x36, 0x1D, 0x38, 0x3A, 0x45, 0x46}) work.key_pressed(modifier);
+    for (std::uint8_t modifier : {scan::LEFT_SHIFT, scan::RIGHT_SHIFT, scan::CTRL, scan::ALT, scan::CAPS_LOCK,
+                                  scan::NUM_LOCK, scan::SCROLL_LOCK})
+        work.key_pressed(modifier);
     EXPECT_FALSE(work.may_be_lost());
     UnsavedWork key, click;
-    key.key_pressed(0x1E);
+    key.key_pressed(scan::A);
     click.input(Input::button_down);
     click.input(Input::button_up);
     for (const UnsavedWork* worked : {&key, &click}) {

@@ -12,6 +12,7 @@
 
 #include "machine/bios/keyboard_services.h"
 #include "machine/pc.h"
+#include "support/scan_codes.h"
 #include "support/test_host.h"
 
 namespace {
@@ -20,18 +21,7 @@ using machine::FarAddr;
 using machine::Machine;
 using machine::MachineStop;
 
-namespace key {
-inline constexpr std::uint8_t ESC = 0x01, ONE = 0x02, TWO = 0x03, SIX = 0x07, MINUS = 0x0C, EQUALS = 0x0D;
-inline constexpr std::uint8_t BACKSPACE = 0x0E, TAB = 0x0F, Q = 0x10, I = 0x17, LEFT_BRACKET = 0x1A;
-inline constexpr std::uint8_t RIGHT_BRACKET = 0x1B, ENTER = 0x1C, CTRL = 0x1D, A = 0x1E, H = 0x23;
-inline constexpr std::uint8_t SEMICOLON = 0x27, QUOTE = 0x28, BACKQUOTE = 0x29, LEFT_SHIFT = 0x2A;
-inline constexpr std::uint8_t BACKSLASH = 0x2B, Z = 0x2C, X = 0x2D, COMMA = 0x33, SLASH = 0x35;
-inline constexpr std::uint8_t RIGHT_SHIFT = 0x36, STAR = 0x37, ALT = 0x38, SPACE = 0x39, CAPS_LOCK = 0x3A;
-inline constexpr std::uint8_t F1 = 0x3B, F10 = 0x44, NUM_LOCK = 0x45, SCROLL_LOCK = 0x46, HOME = 0x47;
-inline constexpr std::uint8_t UP = 0x48, PAGE_UP = 0x49, KEYPAD_MINUS = 0x4A, LEFT = 0x4B, KEYPAD_5 = 0x4C;
-inline constexpr std::uint8_t RIGHT = 0x4D, KEYPAD_PLUS = 0x4E, END = 0x4F, DOWN = 0x50, PAGE_DOWN = 0x51;
-inline constexpr std::uint8_t INSERT = 0x52, DEL = 0x53;
-}  // namespace key
+namespace scan = testing_support::scan;
 
 // Data area bytes, as linear addresses.
 inline constexpr std::uint32_t SHIFT_FLAGS = 0x417;
@@ -119,7 +109,7 @@ TEST_P(BiosKeyboardTranslation, TypesTheKeystrokeOfTheUsLayout) {
     EXPECT_EQ(read_all_keys(), expected);
 }
 
-using namespace key;
+using namespace scan;
 const std::vector<std::uint8_t> NONE{};
 const std::vector<std::uint8_t> SHIFT{LEFT_SHIFT};
 const std::vector<std::uint8_t> WITH_CTRL{CTRL};
@@ -158,7 +148,7 @@ INSTANTIATE_TEST_SUITE_P(
         Translation{"ShiftQuote", NONE, SHIFT, QUOTE, 0x2822},
         Translation{"ShiftBackquote", NONE, SHIFT, BACKQUOTE, 0x297E},
         Translation{"ShiftComma", NONE, SHIFT, COMMA, 0x333C}, Translation{"ShiftSlash", NONE, SHIFT, SLASH, 0x353F},
-        Translation{"AltComma", NONE, WITH_ALT, COMMA, std::nullopt}, Translation{"Star", NONE, NONE, STAR, 0x372A},
+        Translation{"AltComma", NONE, WITH_ALT, COMMA, std::nullopt}, Translation{"Star", NONE, NONE, KEYPAD_STAR, 0x372A},
         // control keys
         Translation{"Esc", NONE, NONE, ESC, 0x011B}, Translation{"Tab", NONE, NONE, TAB, 0x0F09},
         Translation{"ShiftTab", NONE, SHIFT, TAB, 0x0F00}, Translation{"Enter", NONE, NONE, ENTER, 0x1C0D},
@@ -198,60 +188,60 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<Translation>& test) { return test.param.name; });
 
 TEST_F(BiosKeyboardTest, BreakCodesStoreNothing) {
-    release(key::A);  // a release whose press was never seen
-    press(key::X);
-    release(key::X);
-    release(key::X);
+    release(scan::A);  // a release whose press was never seen
+    press(scan::X);
+    release(scan::X);
+    release(scan::X);
     EXPECT_EQ(read_all_keys(), (std::vector<std::uint16_t>{0x2D78}));
 }
 
 TEST_F(BiosKeyboardTest, AltWithKeypadDigitsTypesTheCharacterOfThatNumberOnRelease) {
-    press(key::ALT);
-    tap(key::RIGHT);     // 6
-    tap(key::KEYPAD_5);  // 5
+    press(scan::ALT);
+    tap(scan::RIGHT);     // 6
+    tap(scan::KEYPAD_5);  // 5
     EXPECT_FALSE(key_status());
     EXPECT_EQ(data(0x419), 65);
-    release(key::ALT);
+    release(scan::ALT);
     EXPECT_EQ(read_all_keys(), (std::vector<std::uint16_t>{0x0041}));
     EXPECT_EQ(data(0x419), 0);
 
-    tap(key::NUM_LOCK);  // the lock state does not matter to the entry
-    press(key::ALT);
-    tap(key::DOWN);
-    tap(key::KEYPAD_5);
-    tap(key::KEYPAD_5);
-    release(key::ALT);
+    tap(scan::NUM_LOCK);  // the lock state does not matter to the entry
+    press(scan::ALT);
+    tap(scan::DOWN);
+    tap(scan::KEYPAD_5);
+    tap(scan::KEYPAD_5);
+    release(scan::ALT);
     EXPECT_EQ(read_all_keys(), (std::vector<std::uint16_t>{0x00FF}));
 
-    tap_with({key::ALT}, key::ALT);  // Alt alone types nothing
+    tap_with({scan::ALT}, scan::ALT);  // Alt alone types nothing
     EXPECT_EQ(read_all_keys(), (std::vector<std::uint16_t>{}));
 }
 
 // --- shift and lock states ---
 
 TEST_F(BiosKeyboardTest, ShiftFlagsFollowTheHeldKeys) {
-    press(key::LEFT_SHIFT);
+    press(scan::LEFT_SHIFT);
     EXPECT_EQ(data(SHIFT_FLAGS), LEFT_SHIFT_DOWN);
-    press(key::CTRL);
-    press(key::ALT);
-    press(key::RIGHT_SHIFT);
+    press(scan::CTRL);
+    press(scan::ALT);
+    press(scan::RIGHT_SHIFT);
     EXPECT_EQ(data(SHIFT_FLAGS), LEFT_SHIFT_DOWN | CTRL_DOWN | ALT_DOWN | RIGHT_SHIFT_DOWN);
     EXPECT_EQ(shift_flags_from_service(), LEFT_SHIFT_DOWN | CTRL_DOWN | ALT_DOWN | RIGHT_SHIFT_DOWN);
-    release(key::LEFT_SHIFT);
-    release(key::ALT);
+    release(scan::LEFT_SHIFT);
+    release(scan::ALT);
     EXPECT_EQ(data(SHIFT_FLAGS), CTRL_DOWN | RIGHT_SHIFT_DOWN);
-    release(key::CTRL);
-    release(key::RIGHT_SHIFT);
+    release(scan::CTRL);
+    release(scan::RIGHT_SHIFT);
     EXPECT_EQ(data(SHIFT_FLAGS), 0);
     EXPECT_EQ(shift_flags_from_service(), 0);
     EXPECT_FALSE(key_status());
 }
 
 TEST_F(BiosKeyboardTest, HeldShiftKeyKeepsItsFlagThroughRepeats) {
-    press(key::CTRL);
+    press(scan::CTRL);
     hold_for_ms(800);
     EXPECT_EQ(data(SHIFT_FLAGS), CTRL_DOWN);
-    release(key::CTRL);
+    release(scan::CTRL);
     EXPECT_EQ(data(SHIFT_FLAGS), 0);
 }
 
@@ -279,22 +269,22 @@ TEST_P(BiosKeyboardLock, TogglesOnTheFirstMakeOnlyAndMarksTheKeyHeld) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Locks, BiosKeyboardLock,
-                         ::testing::Values(LockKey{key::CAPS_LOCK, CAPS_LOCK_ON, 0x40},
-                                           LockKey{key::NUM_LOCK, NUM_LOCK_ON, 0x20},
-                                           LockKey{key::SCROLL_LOCK, SCROLL_LOCK_ON, 0x10}));
+                         ::testing::Values(LockKey{scan::CAPS_LOCK, CAPS_LOCK_ON, 0x40},
+                                           LockKey{scan::NUM_LOCK, NUM_LOCK_ON, 0x20},
+                                           LockKey{scan::SCROLL_LOCK, SCROLL_LOCK_ON, 0x10}));
 
 TEST_F(BiosKeyboardTest, InsertTogglesOncePerPressAndIsQueued) {
-    press(key::INSERT);
+    press(scan::INSERT);
     hold_for_ms(1000);
     EXPECT_EQ(data(SHIFT_FLAGS), INSERT_ON);
-    release(key::INSERT);
+    release(scan::INSERT);
     EXPECT_EQ(read_all_keys(), (std::vector<std::uint16_t>{0x5200}));
-    tap(key::INSERT);
+    tap(scan::INSERT);
     EXPECT_EQ(data(SHIFT_FLAGS), 0);
     EXPECT_EQ(read_all_keys(), (std::vector<std::uint16_t>{0x5200}));
 
-    tap(key::NUM_LOCK);  // now the key is the digit 0 and leaves the insert state alone
-    tap(key::INSERT);
+    tap(scan::NUM_LOCK);  // now the key is the digit 0 and leaves the insert state alone
+    tap(scan::INSERT);
     EXPECT_EQ(data(SHIFT_FLAGS), NUM_LOCK_ON);
     EXPECT_EQ(read_all_keys(), (std::vector<std::uint16_t>{0x5230}));
 }
@@ -309,9 +299,9 @@ struct Hold {
 class BiosKeyboardRepeat : public BiosKeyboardTest, public ::testing::WithParamInterface<Hold> {};
 
 TEST_P(BiosKeyboardRepeat, HeldKeyRepeatsAfterHalfASecondThenTenTimesASecond) {
-    press(key::H);
+    press(scan::H);
     hold_for_ms(GetParam().ms);
-    release(key::H);
+    release(scan::H);
     hold_for_ms(500);  // nothing more after the release
     EXPECT_EQ(read_all_keys(), std::vector<std::uint16_t>(GetParam().keys, 0x2368));
 }
@@ -320,11 +310,11 @@ INSTANTIATE_TEST_SUITE_P(Durations, BiosKeyboardRepeat,
                          ::testing::Values(Hold{450, 1}, Hold{550, 2}, Hold{650, 3}, Hold{1050, 7}));
 
 TEST_F(BiosKeyboardTest, ShiftHeldWhileALetterRepeatsShiftsEveryRepeat) {
-    press(key::LEFT_SHIFT);
-    press(key::A);
+    press(scan::LEFT_SHIFT);
+    press(scan::A);
     hold_for_ms(750);
-    release(key::A);
-    release(key::LEFT_SHIFT);
+    release(scan::A);
+    release(scan::LEFT_SHIFT);
     EXPECT_EQ(read_all_keys(), std::vector<std::uint16_t>(4, 0x1E41));
 }
 
@@ -341,13 +331,13 @@ TEST_F(BiosKeyboardTest, FullBufferBeepsAndDropsTheKey) {
     EXPECT_EQ(keys.front(), 0x1071);
     EXPECT_EQ(keys.back(), 0x2267);  // g: h was dropped
 
-    tap(key::H);  // room again
+    tap(scan::H);  // room again
     EXPECT_EQ(read_all_keys(), (std::vector<std::uint16_t>{0x2368}));
     EXPECT_EQ(m.bells(), 1u);
 }
 
 TEST_F(BiosKeyboardTest, BufferWrapsAroundInOrder) {
-    for (int i = 0; i < 10; ++i) tap(key::A);
+    for (int i = 0; i < 10; ++i) tap(scan::A);
     EXPECT_EQ(read_all_keys().size(), 10u);
     const std::uint8_t keys[] = {0x10, 0x11, 0x12, 0x13, 0x14, 0x15, 0x16, 0x17, 0x18, 0x19, 0x1E, 0x1F};
     for (std::uint8_t make : keys) tap(make);
@@ -357,8 +347,8 @@ TEST_F(BiosKeyboardTest, BufferWrapsAroundInOrder) {
 }
 
 TEST_F(BiosKeyboardTest, KeystrokesLieInTheDataAreaBuffer) {
-    tap(key::Q);
-    tap(key::I);
+    tap(scan::Q);
+    tap(scan::I);
     std::uint16_t head = m.memory().read16(0x41A);
     std::uint16_t tail = m.memory().read16(0x41C);
     EXPECT_GE(head, 0x1E);
@@ -369,7 +359,7 @@ TEST_F(BiosKeyboardTest, KeystrokesLieInTheDataAreaBuffer) {
 }
 
 TEST_F(BiosKeyboardTest, EachKeyIsAcknowledgedAndTheInterruptEnded) {
-    press(key::A);
+    press(scan::A);
     EXPECT_FALSE(m.keyboard_controller().latch_full());
     EXPECT_EQ(m.pic().in_service(), 0);
     EXPECT_EQ(m.in(0x61) & 0x80, 0);
@@ -379,7 +369,7 @@ TEST_F(BiosKeyboardTest, EachKeyIsAcknowledgedAndTheInterruptEnded) {
 
 TEST_F(BiosKeyboardTest, StatusReportsAKeyAndLeavesItQueued) {
     m.cpu().set_flag(ZERO_FLAG, true);
-    tap(key::Q);
+    tap(scan::Q);
     EXPECT_EQ(key_status(), std::optional<std::uint16_t>{0x1071});
     EXPECT_EQ(key_status(), std::optional<std::uint16_t>{0x1071});
     EXPECT_EQ(read_key(), 0x1071);
@@ -388,19 +378,19 @@ TEST_F(BiosKeyboardTest, StatusReportsAKeyAndLeavesItQueued) {
 }
 
 TEST_F(BiosKeyboardTest, TheHostHearsOfEveryAskThatFindsNoKeyAndOfNoOther) {
-    tap(key::Q);
+    tap(scan::Q);
     EXPECT_TRUE(key_status());
     read_key();
     EXPECT_EQ(host.key_waits, 0) << "a key was there each time";
     EXPECT_FALSE(key_status());
     EXPECT_EQ(host.key_waits, 1);
-    host.after_ms(100, [](Machine& machine) { machine.keyboard().press(key::Z, machine.now()); });
+    host.after_ms(100, [](Machine& machine) { machine.keyboard().press(scan::Z, machine.now()); });
     EXPECT_EQ(read_key(), 0x2C7A);
     EXPECT_EQ(host.key_waits, 2) << "the read waited";
 }
 
 TEST_F(BiosKeyboardTest, ReadWaitsForTheNextKeyEvenWithInterruptsDisabled) {
-    host.after_ms(200, [](Machine& machine) { machine.keyboard().press(key::Z, machine.now()); });
+    host.after_ms(200, [](Machine& machine) { machine.keyboard().press(scan::Z, machine.now()); });
     m.disable_interrupts();
     EXPECT_EQ(read_key(), 0x2C7A);
     EXPECT_GE(host.now(), machine::ticks_from_milliseconds(200));
@@ -430,8 +420,8 @@ TEST_F(BiosKeyboardTest, ReplacementHandlerChainsToTheBios) {
     });
     m.set_vector(9, hook);
 
-    tap(key::H);
-    tap_with({key::LEFT_SHIFT}, key::I);
+    tap(scan::H);
+    tap_with({scan::LEFT_SHIFT}, scan::I);
     EXPECT_EQ(calls, 6);
     EXPECT_EQ(codes, (std::vector<std::uint8_t>{0x23, 0xA3, 0x2A, 0x17, 0x97, 0xAA}));
     EXPECT_EQ(read_all_keys(), (std::vector<std::uint16_t>{0x2368, 0x1749}));
@@ -443,7 +433,7 @@ TEST_F(BiosKeyboardTest, ReplacementHandlerMaySwallowAKey) {
     const FarAddr bios_handler = m.vector(9);
     m.routines().add(hook, "test: swallow x", [&](Machine& machine) {
         std::uint8_t code = machine.in(0x60);
-        if ((code & 0x7F) != key::X) return machine.call_as_interrupt(bios_handler);
+        if ((code & 0x7F) != scan::X) return machine.call_as_interrupt(bios_handler);
         std::uint8_t port_b = machine.in(0x61);
         machine.out(0x61, static_cast<std::uint8_t>(port_b | 0x80));
         machine.out(0x61, port_b);
@@ -451,9 +441,9 @@ TEST_F(BiosKeyboardTest, ReplacementHandlerMaySwallowAKey) {
     });
     m.set_vector(9, hook);
 
-    tap(key::A);
-    tap(key::X);
-    tap(key::Z);
+    tap(scan::A);
+    tap(scan::X);
+    tap(scan::Z);
     EXPECT_EQ(read_all_keys(), (std::vector<std::uint16_t>{0x1E61, 0x2C7A}));
 }
 
@@ -464,7 +454,7 @@ class BiosKeyboardReset : public BiosKeyboardTest, public ::testing::WithParamIn
 TEST_P(BiosKeyboardReset, CtrlAltDelResetsThePc) {
     for (std::uint8_t modifier : GetParam()) press(modifier);
     try {
-        press(key::DEL);
+        press(scan::DEL);
         FAIL() << "Ctrl+Alt+Del did not reset";
     } catch (const MachineStop& stop) {
         EXPECT_EQ(stop.reason, MachineStop::Reason::reset);
@@ -473,16 +463,16 @@ TEST_P(BiosKeyboardReset, CtrlAltDelResetsThePc) {
 }
 
 INSTANTIATE_TEST_SUITE_P(ModifierOrders, BiosKeyboardReset,
-                         ::testing::Values(std::vector<std::uint8_t>{key::CTRL, key::ALT},
-                                           std::vector<std::uint8_t>{key::ALT, key::CTRL},
-                                           std::vector<std::uint8_t>{key::ALT, key::LEFT_SHIFT, key::CTRL}));
+                         ::testing::Values(std::vector<std::uint8_t>{scan::CTRL, scan::ALT},
+                                           std::vector<std::uint8_t>{scan::ALT, scan::CTRL},
+                                           std::vector<std::uint8_t>{scan::ALT, scan::LEFT_SHIFT, scan::CTRL}));
 
 TEST_F(BiosKeyboardTest, DelWithOnlyOneOfCtrlAndAltDoesNotReset) {
-    tap_with({key::CTRL}, key::DEL);
-    tap_with({key::ALT}, key::DEL);
-    press(key::DEL);
-    press(key::CTRL);
-    press(key::ALT);  // Del went down first
+    tap_with({scan::CTRL}, scan::DEL);
+    tap_with({scan::ALT}, scan::DEL);
+    press(scan::DEL);
+    press(scan::CTRL);
+    press(scan::ALT);  // Del went down first
     EXPECT_EQ(m.memory().read16(RESET_FLAG), 0);
     EXPECT_EQ(read_all_keys(), (std::vector<std::uint16_t>{0x5300}));
 }
@@ -493,9 +483,9 @@ TEST_F(BiosKeyboardTest, CtrlBreakEmptiesTheBufferAndCallsTheBreakHandler) {
     m.routines().add(handler, "test: break handler", [&](Machine&) { ++breaks; });
     m.set_vector(0x1B, handler);
 
-    tap(key::A);
-    tap(key::Z);
-    tap_with({key::CTRL}, key::SCROLL_LOCK);
+    tap(scan::A);
+    tap(scan::Z);
+    tap_with({scan::CTRL}, scan::SCROLL_LOCK);
     EXPECT_EQ(breaks, 1);
     EXPECT_EQ(data(BREAK_FLAG) & 0x80, 0x80);
     EXPECT_EQ(data(SHIFT_FLAGS) & SCROLL_LOCK_ON, 0);

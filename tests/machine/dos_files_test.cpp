@@ -24,6 +24,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "machine/dos/dos_files.h"
+#include "machine/dos/dos_names.h"
 #include "machine/pc.h"
 #include "support/file_size_limit.h"
 #include "support/test_host.h"
@@ -1100,4 +1102,43 @@ TEST_F(DosDiskSpace, AFileCutShortByAFullDiskGoesFromTheHostAtOnceWhenDeleted) {
     EXPECT_EQ(fill("CUT     DAT"), 3);
     ASSERT_EQ(remove(0, "CUT     DAT"), 0x00);
     EXPECT_TRUE(names_on_the_host().empty());
+}
+
+namespace {
+
+machine::dos_names::FcbName fcb_name(const std::string& host_name) { return *machine::dos_names::from_host_name(host_name); }
+
+}  // namespace
+
+// A file put on drive A from outside the PC takes the place of the file of
+// that name, whatever its case on the host, DOS then reads it, and it goes
+// again at once; its bytes count against the drive's space.
+TEST_F(DosDiskSpace, AFilePutOnTheDriveFromOutsideReplacesTheFileOfThatNameAndCountsAgainstTheSpace) {
+    machine::DosFiles& files = pc.dos().files();
+    write_host_text("pic.bsv", "old");
+    ASSERT_TRUE(files.put_from_host(1, fcb_name("Pic.Bsv"), record(7, 300)));
+    EXPECT_EQ(names_on_the_host(), (std::set<std::string>{"pic.bsv"})) << "in place of the file of that name";
+    EXPECT_EQ(read_host("pic.bsv"), record(7, 300));
+    set_fcb(0, "PIC     BSV");
+    ASSERT_EQ(fcb_call(OPEN), 0x00);
+    EXPECT_EQ(fcb_dword(0x10), 300u) << "DOS sees the new file";
+    fcb_call(CLOSE);
+
+    // Of the 434 bytes the drive could take, 300 are taken and the replaced file's 3 given back.
+    EXPECT_FALSE(files.put_from_host(1, fcb_name("MORE.BSV"), record(1, 138))) << "one byte too many";
+    EXPECT_FALSE(fs::exists(folder / "MORE.BSV"));
+    EXPECT_TRUE(files.put_from_host(1, fcb_name("MORE.BSV"), record(1, 137)));
+
+    // A file DOS deleted, whose host file is still there, is replaced too.
+    ASSERT_EQ(remove(0, "MORE    BSV"), 0x00);
+    EXPECT_TRUE(files.put_from_host(1, fcb_name("MORE.BSV"), record(2, 10)));
+    EXPECT_EQ(host_names(), (std::set<std::string>{"MORE.BSV", "pic.bsv"})) << "the new file is not deleted after it";
+    EXPECT_EQ(read_host("MORE.BSV"), record(2, 10));
+
+    EXPECT_TRUE(files.remove_from_host(1, fcb_name("PIC.BSV")));
+    EXPECT_FALSE(files.remove_from_host(1, fcb_name("PIC.BSV"))) << "gone already";
+    EXPECT_FALSE(files.remove_from_host(1, fcb_name("NONE.BSV")));
+    EXPECT_FALSE(files.put_from_host(3, fcb_name("X.BSV"), record(1, 1))) << "drive C is not mapped";
+    EXPECT_EQ(names_on_the_host(), (std::set<std::string>{"MORE.BSV"}));
+    EXPECT_TRUE(files.put_from_host(1, fcb_name("BIG.BSV"), record(3, 424))) << "the space 300 bytes gave back";
 }

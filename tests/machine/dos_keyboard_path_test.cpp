@@ -7,10 +7,12 @@
 
 #include "machine/display/snapshots.h"
 #include "machine/pc.h"
+#include "support/scan_codes.h"
 #include "support/test_host.h"
 
 namespace {
 
+namespace scan = testing_support::scan;
 constexpr machine::FarAddr BUFFER{0x2000, 0x0000};
 
 void type_at(testing_support::TestHost& host, std::int64_t ms, std::uint8_t make) {
@@ -26,7 +28,7 @@ TEST(DosKeyboardPath, LineInputWithBackspaceFromKeyPresses) {
     machine::Machine& m = pc.machine();
     m.memory().write8(BUFFER, 6);  // five characters and the carriage return
     // a, b, Backspace, c, d, e, f, g (two too many: beeps), Enter
-    const std::uint8_t keys[] = {0x1E, 0x30, 0x0E, 0x2E, 0x20, 0x12, 0x21, 0x22, 0x1C};
+    const std::uint8_t keys[] = {scan::A, scan::B, scan::BACKSPACE, scan::C, scan::D, scan::E, scan::F, scan::G, scan::ENTER};
     std::int64_t t = 100;
     for (std::uint8_t k : keys) type_at(host, t += 100, k);
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "machine/pc.h"
+#include "support/scan_codes.h"
 #include "support/test_host.h"
 
 namespace {
@@ -18,7 +19,7 @@ namespace {
 using machine::KeyNumber;
 using machine::KeyStage;
 
-inline constexpr std::uint8_t KEY_A = 0x1E, LEFT_SHIFT = 0x2A;
+namespace scan = testing_support::scan;
 
 class StageHost : public testing_support::TestHost {
 public:
@@ -46,8 +47,8 @@ protected:
 using Reached = std::vector<std::pair<KeyNumber, KeyStage>>;
 
 TEST_F(KeyStagesTest, ALetterIsReadAndStoredAtOnceAndTakenWhenTheForegroundTakesItsKeystroke) {
-    KeyNumber down = m.keyboard().press(KEY_A, host.now());
-    KeyNumber up = m.keyboard().release(KEY_A, host.now());
+    KeyNumber down = m.keyboard().press(scan::A, host.now());
+    KeyNumber up = m.keyboard().release(scan::A, host.now());
     EXPECT_EQ(down, 1u);
     EXPECT_EQ(up, 2u);
     m.service();
@@ -59,24 +60,24 @@ TEST_F(KeyStagesTest, ALetterIsReadAndStoredAtOnceAndTakenWhenTheForegroundTakes
 }
 
 TEST_F(KeyStagesTest, AShiftKeyIsOnlyRead) {
-    m.keyboard().press(LEFT_SHIFT, host.now());
+    m.keyboard().press(scan::LEFT_SHIFT, host.now());
     m.service();
     EXPECT_EQ(host.reached, (Reached{{1, KeyStage::read}}));
 }
 
 TEST_F(KeyStagesTest, OnlyTheFirstReadOfPort60IsReported) {
     m.disable_interrupts();
-    m.keyboard().press(KEY_A, host.now());
+    m.keyboard().press(scan::A, host.now());
     m.service();  // the interface latches the code; no interrupt is taken
-    EXPECT_EQ(m.in(machine::port::KEYBOARD_DATA), KEY_A);
-    EXPECT_EQ(m.in(machine::port::KEYBOARD_DATA), KEY_A);
+    EXPECT_EQ(m.in(machine::port::KEYBOARD_DATA), scan::A);
+    EXPECT_EQ(m.in(machine::port::KEYBOARD_DATA), scan::A);
     EXPECT_EQ(host.reached, (Reached{{1, KeyStage::read}}));
 }
 
 TEST_F(KeyStagesTest, TheKeyboardsOwnRepeatsAreNotReported) {
-    m.keyboard().press(KEY_A, host.now());
+    m.keyboard().press(scan::A, host.now());
     m.pause(machine::ticks_from_milliseconds(800));  // the typematic delay and a few repeats
-    m.keyboard().release(KEY_A, host.now());
+    m.keyboard().release(scan::A, host.now());
     m.service();
     for (int i = 0; i < 4; ++i) take_keystroke();
     EXPECT_EQ(host.reached,

@@ -17,18 +17,14 @@
 #include "state/editor_state.h"
 #include "support/chroma_fixture.h"
 #include "support/menu_page.h"
+#include "support/scan_codes.h"
 
 namespace {
 
 using namespace chroma;
 using testing_support::MenuPage;
 
-namespace scan {
-constexpr std::uint8_t ESC = 0x01, ONE = 0x02, THREE = 0x04, NINE = 0x0A, MINUS = 0x0C, EQUALS = 0x0D;
-constexpr std::uint8_t BACKSPACE = 0x0E, W = 0x11, Y = 0x15, U = 0x16, O = 0x18, S = 0x1F, F = 0x21;
-constexpr std::uint8_t N = 0x31, B = 0x30, SLASH = 0x35, LEFT_SHIFT = 0x2A, SPACE = 0x39, F1 = 0x3B;
-constexpr std::uint8_t F5 = 0x3F, F7 = 0x41, UP = 0x48, I = 0x17, Q = 0x10, M = 0x32, L = 0x26;
-}  // namespace scan
+namespace scan = testing_support::scan;
 
 // The menu waits for its first key from here on.
 constexpr std::int64_t MENU_MS = 3200;
@@ -255,7 +251,7 @@ TEST_F(MainMenu, SwapAsksForTheColourToReplaceAndTheColourToPutInItsPlace) {
     std::string first, second;
     tap(0, scan::S);
     at(50, [&] { first = row_text(18, 5, 56); });
-    tap(100, scan::F1 + 2);
+    tap(100, scan::F3);
     at(150, [&] { second = row_text(18, 5, 56); });
     tap(200, scan::F7);
     run();
@@ -309,10 +305,9 @@ TEST_F(MainMenu, IoOptionsAndBlocksBlinkTheirKeysAndEscPutsEverythingBack) {
 }
 
 TEST_F(MainMenu, WithoutAFormBufferFormIsIgnoredWithoutASound) {
-    constexpr std::uint8_t CTRL = 0x1D, ALT = 0x38, KP_PLUS = 0x4E;
     f.run("CHROMA", "/x");
-    for (std::uint8_t key : {CTRL, ALT, KP_PLUS}) f.press_at(100, key);
-    for (std::uint8_t key : {KP_PLUS, ALT, CTRL}) f.release_at(150, key);
+    for (std::uint8_t key : {scan::CTRL, scan::ALT, scan::KEYPAD_PLUS}) f.press_at(100, key);
+    for (std::uint8_t key : {scan::KEYPAD_PLUS, scan::ALT, scan::CTRL}) f.release_at(150, key);
     f.press_at(300, scan::LEFT_SHIFT);
     f.tap_at(300, scan::EQUALS);
     f.release_at(300, scan::LEFT_SHIFT);
@@ -371,7 +366,7 @@ TEST_F(MainMenu, AFontLoadedFromTheMenuGivesTextModeItsCells) {
     tap(50, scan::F);
     tap(100, scan::N);
     type_name(f, MENU_MS + 150, name);
-    f.tap_at(MENU_MS + 400, 0x1C);  // Enter
+    f.tap_at(MENU_MS + 400, scan::ENTER);
     shifted_tap(600, scan::EQUALS);
     f.tap_at(MENU_MS + 700, 0x14);  // T
     std::uint16_t cell_width = 0;

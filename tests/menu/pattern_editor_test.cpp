@@ -19,20 +19,17 @@
 #include "input/device_config.h"
 #include "state/editor_state.h"
 #include "frontend/programs.h"
-#include "support/pad_pen.h"
 #include "support/chroma_fixture.h"
 #include "support/menu_page.h"
+#include "support/pad_pen.h"
+#include "support/scan_codes.h"
 
 namespace {
 
 using namespace chroma;
 using testing_support::MenuPage;
 
-namespace scan {
-constexpr std::uint8_t ESC = 0x01, EQUALS = 0x0D, E = 0x12, I = 0x17, P = 0x19, ENTER = 0x1C, S = 0x1F, L = 0x26;
-constexpr std::uint8_t N = 0x31, LEFT_SHIFT = 0x2A, SPACE = 0x39, F3 = 0x3D, F7 = 0x41, F8 = 0x42, F9 = 0x43;
-constexpr std::uint8_t F10 = 0x44;
-}  // namespace scan
+namespace scan = testing_support::scan;
 
 constexpr std::int64_t MENU_MS = 3200;
 

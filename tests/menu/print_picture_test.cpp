@@ -17,6 +17,7 @@
 #include "machine/printer.h"
 #include "raster/video_mode.h"
 #include "support/indexed_png.h"
+#include "support/menu_page.h"
 #include "support/program_fixture.h"
 #include "support/scripted_program.h"
 #include "support/test_folder.h"
@@ -166,6 +167,27 @@ TEST(PrintPictureTrouble, IsShownOnThePromptRowsUntilAKeyIsPressed) {
     EXPECT_EQ(attribute_at(18, 5 + static_cast<int>(trouble.size()) - 1), 0xCF);
     EXPECT_EQ(attribute_at(18, 5 + static_cast<int>(trouble.size())), 0x0E);
     EXPECT_EQ(attribute_at(19, 8), 0x07);
+}
+
+// "?" in the menu, twice, after a dot of colour 1 at (160, 100): each print
+// is the next free page, and the menu comes back after each.
+TEST(PrintPictureFromTheMenu, IsTheNextFreePageAndTheMenuComesBack) {
+    testing_support::TestFolder folder;
+    testing_support::ScriptedProgram program(
+        folder.path(), testing_support::edit_script("confirm\ntype +\ntype ?\nwait 100ms\ntype ?\nwait 100ms"));
+    ASSERT_EQ(program.run().status(), 0);
+    EXPECT_EQ(testing_support::page_differences(testing_support::MenuPage{}, program.frame_buffer().data()), "");
+    const auto page = testing_support::read_indexed_png(folder.path() / "PRINT001.PNG");
+    ASSERT_EQ(page.width, 3200);
+    ASSERT_EQ(page.height, 2400);
+    // Each point is 10 x 12 pixels: the dot's block in colour 1 (light green in
+    // palette 0), its neighbours in the background's black.
+    const machine::Rgb light_green{0x55, 0xFF, 0x55}, black{0, 0, 0};
+    EXPECT_EQ(page.palette.at(page.at(1600, 1200)), light_green);
+    EXPECT_EQ(page.palette.at(page.at(1609, 1211)), light_green);
+    EXPECT_EQ(page.palette.at(page.at(1610, 1200)), black);
+    EXPECT_EQ(page.palette.at(page.at(1600, 1212)), black);
+    EXPECT_TRUE(fs::exists(folder.path() / "PRINT002.PNG")) << "a second page beside the first";
 }
 
 }  // namespace

@@ -78,7 +78,6 @@ TEST_F(BlockFiles, BlockLoadCentresTheOutlineAndKeepsTheBlockInsideTheBounds) {
         block_load_setup(ctx());
         EXPECT_EQ(live(), c.corner);
         EXPECT_EQ(state().current_mode, MODE_PLACE);
-        EXPECT_EQ(state().points_needed, 1);
         EXPECT_EQ(state().pens[PEN_LIVE].marker, MARKER_BLOCK);
         toggle_block_outline(ctx(), PEN_LIVE);  // the outline off again
     }

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <stdexcept>
 #include <vector>
 
@@ -16,6 +17,7 @@
 #include "raster/video_mode.h"
 #include "state/edit_modes.h"
 #include "state/editor_state.h"
+#include "support/case_name.h"
 #include "support/raster_fixture.h"
 
 namespace {
@@ -143,24 +145,35 @@ protected:
     std::uint64_t bells() { return program.machine().bells(); }
 };
 
-TEST_F(BlockModes, TheCornersMayBeGivenInAnyOrderAndThePlaceStartsAtTheTopLeftCorner) {
-    const std::pair<Point, Point> orders[] = {
-        {{10, 50}, {5, 20}}, {{5, 20}, {10, 50}}, {{5, 50}, {10, 20}}, {{10, 20}, {5, 50}}};
-    for (const auto& [first, second] : orders) {
-        SCOPED_TRACE(testing::Message() << first << " then " << second);
-        fill_picture(0);
-        choose(MODE_COPY);
-        confirm_at(first);
-        confirm_at(second);
-        EXPECT_EQ(state().span_x, 5);
-        EXPECT_EQ(state().span_y, 30);
-        EXPECT_EQ(where(PEN_LIVE), (Point{5, 20}));
-        EXPECT_EQ(state().current_mode, MODE_PLACE);
-        EXPECT_EQ(state().points_needed, 1);
-        EXPECT_EQ(pen(PEN_LIVE).marker, MARKER_BLOCK);
-        EXPECT_EQ(shown(), with_shapes({}, outline({5, 20}, 6, 31))) << "only the outline, as the cursor";
-    }
+// The corners of the block from (5, 20) to (10, 50), the first and the second confirmed.
+struct CornerOrder {
+    const char* name;
+    Point first, second;
+};
+
+void PrintTo(const CornerOrder& c, std::ostream* out) { *out << c.name; }
+
+class ABlocksCorners : public BlockModes, public ::testing::WithParamInterface<CornerOrder> {};
+
+TEST_P(ABlocksCorners, MayBeGivenInAnyOrderAndThePlaceStartsAtTheTopLeftCorner) {
+    fill_picture(0);
+    choose(MODE_COPY);
+    confirm_at(GetParam().first);
+    confirm_at(GetParam().second);
+    EXPECT_EQ(state().span_x, 5);
+    EXPECT_EQ(state().span_y, 30);
+    EXPECT_EQ(where(PEN_LIVE), (Point{5, 20}));
+    EXPECT_EQ(state().current_mode, MODE_PLACE);
+    EXPECT_EQ(pen(PEN_LIVE).marker, MARKER_BLOCK);
+    EXPECT_EQ(shown(), with_shapes({}, outline({5, 20}, 6, 31))) << "only the outline, as the cursor";
 }
+
+INSTANTIATE_TEST_SUITE_P(Orders, ABlocksCorners,
+                         ::testing::Values(CornerOrder{"bottom-right then top-left", {10, 50}, {5, 20}},
+                                           CornerOrder{"top-left then bottom-right", {5, 20}, {10, 50}},
+                                           CornerOrder{"bottom-left then top-right", {5, 50}, {10, 20}},
+                                           CornerOrder{"top-right then bottom-left", {10, 20}, {5, 50}}),
+                         testing_support::NAMED_CASE);
 
 TEST_F(BlockModes, ASelectionInOneRowOrOneColumnBeepsAndStartsAgainFromItsTopLeftPoint) {
     const struct {
@@ -180,18 +193,17 @@ TEST_F(BlockModes, ASelectionInOneRowOrOneColumnBeepsAndStartsAgainFromItsTopLef
         confirm_at(c.second);
         EXPECT_EQ(bells(), bells_before + 1);
         EXPECT_EQ(state().current_mode, MODE_SELECT);
-        EXPECT_EQ(state().points_needed, 2);
         EXPECT_EQ(where(PEN_LIVE), c.top_left);
         EXPECT_EQ(pen(PEN_LIVE).marker, MARKER_CROSS);
         EXPECT_EQ(pen(PEN_NEWEST).marker, MARKER_NONE);
         EXPECT_EQ(pen(PEN_PREVIOUS).marker, MARKER_NONE);
         EXPECT_EQ(shown(), with_shapes({}, cross_hair(c.top_left)));
+        // Two new corners; the smallest block, two points by two, is accepted.
+        confirm_at({50, 50});
+        confirm_at({51, 51});
+        EXPECT_EQ(state().current_mode, MODE_PLACE);
+        EXPECT_EQ(shown(), with_shapes({}, outline({50, 50}, 2, 2)));
     }
-    // The smallest block, two points by two, is accepted.
-    choose(MODE_ERASE);
-    confirm_at({50, 50});
-    confirm_at({51, 51});
-    EXPECT_EQ(state().current_mode, MODE_PLACE);
 }
 
 TEST_F(BlockModes, ACopyWithoutRepeatLeavesTheSourceMarkedWhileTheOutlineMovesThenSelectsAgain) {
@@ -201,7 +213,6 @@ TEST_F(BlockModes, ACopyWithoutRepeatLeavesTheSourceMarkedWhileTheOutlineMovesTh
     choose(MODE_COPY);
     select_and_place_block();
     EXPECT_EQ(state().current_mode, MODE_APPLY);
-    EXPECT_EQ(state().points_needed, 1);
     EXPECT_EQ(pen(PEN_NEWEST).marker, MARKER_BLOCK);
     move_to({50, 60});
     EXPECT_EQ(shown(), with_shapes(picture, shapes({outline(SOURCE, 3, 2), outline({50, 60}, 3, 2)})));
@@ -210,10 +221,14 @@ TEST_F(BlockModes, ACopyWithoutRepeatLeavesTheSourceMarkedWhileTheOutlineMovesTh
     const PointCodes copied = laid(picture, {50, 60}, {{1, 2, 3}, {2, 3, 1}});
     EXPECT_EQ(state().current_mode, MODE_SELECT);
     EXPECT_EQ(state().selected_mode, MODE_COPY);
-    EXPECT_EQ(state().points_needed, 2);
     EXPECT_EQ(where(PEN_LIVE), (Point{52, 61})) << "the destination's bottom-right corner";
     EXPECT_EQ(pen(PEN_LIVE).marker, MARKER_CROSS);
     EXPECT_EQ(shown(), with_shapes(copied, cross_hair({52, 61})));
+
+    // The next block's first corner is marked, and the cursor moves on from it.
+    confirm_at({100, 100});
+    move_to({110, 100});
+    EXPECT_EQ(shown(), with_shapes(copied, shapes({cross_hair({100, 100}), cross_hair({110, 100})})));
 }
 
 TEST_F(BlockModes, ACopyWithRepeatKeepsTheOutlineAndEachPointStampsACopyOfTheLastCopy) {
@@ -222,11 +237,9 @@ TEST_F(BlockModes, ACopyWithRepeatKeepsTheOutlineAndEachPointStampsACopyOfTheLas
     select_and_place_block();
     confirm_at({50, 60});
     EXPECT_EQ(state().current_mode, MODE_APPLY);
-    EXPECT_EQ(state().points_needed, 1);
     EXPECT_EQ(where(PEN_NEWEST), (Point{50, 60}));
     EXPECT_EQ(where(PEN_PREVIOUS), (Point{50, 60}));
-    EXPECT_EQ(pen(PEN_NEWEST).marker, MARKER_BLOCK);
-    EXPECT_EQ(state().keep_cursor_image, -1) << "the outline also marks the next source";
+    EXPECT_EQ(pen(PEN_NEWEST).marker, MARKER_BLOCK) << "the outline also marks the next source";
     EXPECT_EQ(shown(), with_shapes(laid(laid({}, SOURCE, BLOCK), {50, 60}, BLOCK), outline({50, 60}, 3, 2)));
 
     // With the original gone, the next stamp can only have come from the copy.
@@ -361,7 +374,6 @@ TEST_F(BlockModes, SwapChangesOnlyTheColourToReplaceAndOnlyInsideTheBlock) {
         EXPECT_EQ(state().fill_direction, FILL_RIGHT);
         EXPECT_EQ(state().width, WIDTH_LARGE);
         EXPECT_EQ(state().current_mode, MODE_SELECT);
-        EXPECT_EQ(state().points_needed, 2);
         EXPECT_EQ(where(PEN_LIVE), (Point{23, 31}));
         EXPECT_EQ(shown(), with_shapes(c.expected, cross_hair({23, 31})));
     }
@@ -382,36 +394,43 @@ TEST_F(BlockModes, EraseClearsTheBlockEvenWhereItsColourHasTheHighestPrecedence)
 }
 
 // Backspace puts back the undo copy: the picture just before the operation ran.
-TEST_F(BlockModes, UndoAfterEachOperationGivesBackThePictureAsItWasBeforeIt) {
-    const struct {
-        const char* name;
-        std::uint8_t mode;
-        bool repeat;
-        std::vector<Point> destinations;  // the last one is undone
-        PointCodes before_last;
-    } cases[] = {
-        {"Copy", MODE_COPY, false, {{50, 60}}, laid({}, SOURCE, BLOCK)},
-        {"Xfer", MODE_XFER, false, {{50, 60}}, laid({}, SOURCE, BLOCK)},
-        {"Upend", MODE_UPEND, false, {{50, 60}}, laid({}, SOURCE, BLOCK)},
-        {"Mirror", MODE_MIRROR, false, {{50, 60}}, laid({}, SOURCE, BLOCK)},
-        {"the second of a Copy chain", MODE_COPY, true, {{50, 60}, {80, 90}},
-         laid(laid({}, SOURCE, BLOCK), {50, 60}, BLOCK)},
-        {"Swap", MODE_SWAP, false, {}, laid({}, SOURCE, BLOCK)},
-        {"Erase", MODE_ERASE, false, {}, laid({}, SOURCE, BLOCK)},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        fill_picture(0);
-        lay(laid({}, SOURCE, BLOCK));
-        state().current_colour = 3;
-        state().swap_to_colour = 2;
-        choose(c.mode, c.repeat);
-        select_and_place_block();
-        for (Point d : c.destinations) confirm_at(d);
-        restore_undo_copy(ctx());
-        EXPECT_EQ(shown(), with_shapes(c.before_last, {}));
-    }
+// An operation on BLOCK at SOURCE; its last destination is undone.
+struct UndoneOperation {
+    const char* name;
+    std::uint8_t mode;
+    bool repeat;
+    std::vector<Point> destinations;
+    PointCodes before_last;
+};
+
+void PrintTo(const UndoneOperation& c, std::ostream* out) { *out << c.name; }
+
+class UndoAfterABlockOperation : public BlockModes, public ::testing::WithParamInterface<UndoneOperation> {};
+
+TEST_P(UndoAfterABlockOperation, GivesBackThePictureAsItWasBeforeIt) {
+    const UndoneOperation& c = GetParam();
+    fill_picture(0);
+    lay(laid({}, SOURCE, BLOCK));
+    state().current_colour = 3;
+    state().swap_to_colour = 2;
+    choose(c.mode, c.repeat);
+    select_and_place_block();
+    for (Point d : c.destinations) confirm_at(d);
+    restore_undo_copy(ctx());
+    EXPECT_EQ(shown(), with_shapes(c.before_last, {}));
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Operations, UndoAfterABlockOperation,
+    ::testing::Values(UndoneOperation{"Copy", MODE_COPY, false, {{50, 60}}, laid({}, SOURCE, BLOCK)},
+                      UndoneOperation{"Xfer", MODE_XFER, false, {{50, 60}}, laid({}, SOURCE, BLOCK)},
+                      UndoneOperation{"Upend", MODE_UPEND, false, {{50, 60}}, laid({}, SOURCE, BLOCK)},
+                      UndoneOperation{"Mirror", MODE_MIRROR, false, {{50, 60}}, laid({}, SOURCE, BLOCK)},
+                      UndoneOperation{"the second of a Copy chain", MODE_COPY, true, {{50, 60}, {80, 90}},
+                                      laid(laid({}, SOURCE, BLOCK), {50, 60}, BLOCK)},
+                      UndoneOperation{"Swap", MODE_SWAP, false, {}, laid({}, SOURCE, BLOCK)},
+                      UndoneOperation{"Erase", MODE_ERASE, false, {}, laid({}, SOURCE, BLOCK)}),
+    testing_support::NAMED_CASE);
 
 TEST_F(BlockModes, APointingDevicePutsAnOutlineOnlyWhereTheWholeBlockStaysInsideTheBounds) {
     const struct {

@@ -18,27 +18,16 @@
 #include "state/edit_modes.h"
 #include "state/editor_state.h"
 #include "frontend/programs.h"
-#include "support/chroma_fixture.h"
 #include "support/cross_hair.h"
+#include "support/edit_screen_fixture.h"
 #include "support/pad_pen.h"
+#include "support/scan_codes.h"
 
 namespace {
 
 using namespace chroma;
 
-// Set-1 make codes.
-namespace scan {
-constexpr std::uint8_t ESC = 0x01, ONE = 0x02, THREE = 0x04, NINE = 0x0A, MINUS = 0x0C, EQUALS = 0x0D;
-constexpr std::uint8_t BACKSPACE = 0x0E, W = 0x11, T = 0x14, Y = 0x15, U = 0x16, P = 0x19, ENTER = 0x1C;
-constexpr std::uint8_t S = 0x1F, D = 0x20, F = 0x21, L = 0x26, Q = 0x10, R = 0x13, E = 0x12, B = 0x30;
-constexpr std::uint8_t C = 0x2E, X = 0x2D, M = 0x32, Z = 0x2C, SLASH = 0x35, LEFT_SHIFT = 0x2A, SPACE = 0x39;
-constexpr std::uint8_t F1 = 0x3B, F5 = 0x3F, F6 = 0x40, F7 = 0x41, F10 = 0x44;
-constexpr std::uint8_t UP = 0x48, LEFT = 0x4B, RIGHT = 0x4D, DOWN = 0x50;
-}  // namespace scan
-
-// The edit screen is up from EDIT_SCREEN_MS on: the banner's pause is over
-// and "+" has been typed in the menu.
-constexpr std::int64_t EDIT_SCREEN_MS = 3500;
+namespace scan = testing_support::scan;
 
 struct Point {
     int x, y;
@@ -51,41 +40,12 @@ std::vector<Point> cross_hair_points(Point at) {
     return points;
 }
 
-class EditScreen : public ::testing::Test {
+class EditScreen : public testing_support::EditScreenTest {
 protected:
-    explicit EditScreen(const DeviceConfig& device = {}) : f(640, device) {
-        f.press_at(EDIT_SCREEN_MS - 100, scan::LEFT_SHIFT);
-        f.tap_at(EDIT_SCREEN_MS - 100, scan::EQUALS);
-        f.release_at(EDIT_SCREEN_MS - 100, scan::LEFT_SHIFT);
-    }
+    explicit EditScreen(const DeviceConfig& device = {}) : EditScreenTest(device) {}
 
-    // Runs the program until nothing has happened for a while.
-    void run() { f.run("CHROMA", ""); }
-
-    EditorState& state() { return f.context_of(f.running_chroma()).state; }
     PenRecord& pen(PenSlot slot) { return state().pens[slot]; }
     Point cursor() { return {pen(PEN_LIVE).x, pen(PEN_LIVE).y}; }
-
-    // `ms` counts from the moment the edit screen is up.
-    void tap(std::int64_t ms, std::uint8_t make) { f.tap_at(EDIT_SCREEN_MS + ms, make); }
-    void shifted_tap(std::int64_t ms, std::uint8_t make) {
-        f.press_at(EDIT_SCREEN_MS + ms, scan::LEFT_SHIFT);
-        f.tap_at(EDIT_SCREEN_MS + ms, make);
-        f.release_at(EDIT_SCREEN_MS + ms, scan::LEFT_SHIFT);
-    }
-    void press(std::int64_t ms, std::uint8_t make) { f.press_at(EDIT_SCREEN_MS + ms, make); }
-    // A press of the Space bar long enough for a pass to see it held.
-    void confirm(std::int64_t ms) {
-        press(ms, scan::SPACE);
-        release(ms + 60, scan::SPACE);
-    }
-    void release(std::int64_t ms, std::uint8_t make) { f.release_at(EDIT_SCREEN_MS + ms, make); }
-    void at(std::int64_t ms, std::function<void()> check) {
-        f.host().after_ms(EDIT_SCREEN_MS + ms, [check](machine::Machine&) { check(); });
-    }
-    void on_machine(std::int64_t ms, std::function<void(machine::Machine&)> action) {
-        f.host().after_ms(EDIT_SCREEN_MS + ms, std::move(action));
-    }
 
     std::span<std::uint8_t> picture() { return f.machine().memory().frame_buffer(); }
     std::span<std::uint8_t> undo_copy() {
@@ -128,8 +88,6 @@ protected:
         EXPECT_EQ(seen, codes);
     }
     std::uint64_t bells() { return f.machine().bells(); }
-
-    startup_tests::ChromaFixture f;
 };
 
 TEST_F(EditScreen, StartsInDotModeWithTheCrossHairInTheMiddleOfTheClearedPicture) {
@@ -137,7 +95,6 @@ TEST_F(EditScreen, StartsInDotModeWithTheCrossHairInTheMiddleOfTheClearedPicture
     at(100, [&] {
         EXPECT_EQ(state().edit_screen_active, FLAG_ON);
         EXPECT_EQ(state().current_mode, MODE_DOT);
-        EXPECT_EQ(state().points_needed, 1);
         EXPECT_EQ(pen(PEN_LIVE).marker, MARKER_CROSS);
         EXPECT_EQ(f.machine().memory().read8(0x449), 4);
         expect_cross_hairs_at({{160, 100}});
@@ -205,14 +162,13 @@ TEST_F(EditScreen, TheDigitsSetTheSpeedAndATapMovesOnePass) {
 }
 
 TEST_F(EditScreen, WithNumLockOnTheKeypadStillMovesTheCursorAndTheTopRowDigitsSetTheSpeed) {
-    constexpr std::uint8_t NUM_LOCK = 0x45, TOP_ROW_EIGHT = 0x09;
-    tap(0, NUM_LOCK);
+    tap(0, scan::NUM_LOCK);
     tap(100, scan::UP);  // keypad 8
     at(200, [&] {
         EXPECT_EQ(cursor(), (Point{160, 95}));
         EXPECT_EQ(state().speed, 4);
     });
-    tap(300, TOP_ROW_EIGHT);
+    tap(300, scan::EIGHT);
     at(400, [&] {
         EXPECT_EQ(state().speed, 7);
         EXPECT_EQ(cursor(), (Point{160, 95}));
@@ -236,28 +192,22 @@ TEST_F(EditScreen, TheCursorStopsAtTheBoundsOfThePicture) {
 
 TEST_F(EditScreen, SpaceHeldInLineModeConfirmsOnePointWhenItIsReleased) {
     tap(0, scan::L);
-    at(100, [&] { EXPECT_EQ(state().points_needed, 2); });
     press(150, scan::SPACE);
+    // Held, Space has confirmed nothing yet; nothing on the screen tells it either.
     at(400, [&] { EXPECT_EQ(state().points_needed, 2) << "nothing is confirmed while Space is down"; });
     release(500, scan::SPACE);
     at(600, [&] {
-        EXPECT_EQ(state().points_needed, 1);
         EXPECT_EQ(pen(PEN_NEWEST).x, 160);
         EXPECT_EQ(pen(PEN_NEWEST).y, 100);
         EXPECT_EQ(pen(PEN_NEWEST).marker, MARKER_CROSS);
-        EXPECT_EQ(state().keep_cursor_image, -1);
     });
     // The cursor moves off; the cross-hair stays behind as the point's marker.
     tap(700, scan::RIGHT);
     tap(800, scan::RIGHT);
-    at(900, [&] {
-        EXPECT_EQ(state().keep_cursor_image, 0);
-        expect_cross_hairs_at({{160, 100}, {170, 100}});
-    });
+    at(900, [&] { expect_cross_hairs_at({{160, 100}, {170, 100}}); });
     // The second point: every shape comes off before the mode's handler runs.
     confirm(1000);
     at(1150, [&] {
-        EXPECT_EQ(state().points_needed, 2);
         EXPECT_EQ(pen(PEN_PREVIOUS).x, 160);
         EXPECT_EQ(pen(PEN_NEWEST).x, 170);
         // The line in colour 1, and the cursor at its end; no marker is left.
@@ -286,7 +236,6 @@ TEST_F(EditScreen, ConfirmingBothPointsOfALineWithoutMovingLeavesOnlyTheCursor) 
     confirm(250);
     at(400, [&] {
         EXPECT_EQ(state().current_mode, MODE_BOX);
-        EXPECT_EQ(state().points_needed, 2);
         // A box of no size is the one point, under the cursor.
         expect_picture({{{100, 160}, 1}}, {{160, 100}});
     });
@@ -335,7 +284,7 @@ TEST_F(EditScreen, FillWidthPrecedenceAndBackgroundKeysStepThroughTheirValues) {
 
 TEST_F(EditScreen, PrecedenceCyclesTheCurrentColoursEntryAndTheCursorsPen) {
     std::vector<std::uint8_t> pattern_precedence, pen_precedence;
-    tap(0, scan::F7 + 1);  // F8: pattern 2, colour index 5
+    tap(0, scan::F8);  // pattern 2, colour index 5
     for (int i = 0; i < 4; ++i) {
         shifted_tap(100 + 100 * i, scan::ONE);
         at(180 + 100 * i, [&] {
@@ -355,8 +304,8 @@ TEST_F(EditScreen, FunctionKeysChooseTheColoursAndThePatterns) {
         std::uint8_t make;
         std::uint8_t colour;
     };
-    const Case cases[] = {{scan::F1, 0},     {scan::F1 + 1, 1}, {scan::F1 + 2, 2}, {scan::F1 + 3, 3},
-                          {scan::F7, 4},     {scan::F7 + 1, 5}, {scan::F7 + 2, 6}, {scan::F10, 7}};
+    const Case cases[] = {{scan::F1, 0}, {scan::F2, 1}, {scan::F3, 2}, {scan::F4, 3},
+                          {scan::F7, 4}, {scan::F8, 5}, {scan::F9, 6}, {scan::F10, 7}};
     std::vector<std::uint8_t> colours, write_bits;
     for (std::size_t i = 0; i < std::size(cases); ++i) {
         tap(100 * static_cast<std::int64_t>(i), cases[i].make);
@@ -418,32 +367,33 @@ TEST_F(EditScreen, BackspaceAfterAPaletteChangeRestoresThePictureAsItWasAtTheCha
 
 // --- the keys that restart the mode ---
 
+// How many points each mode asks for is seen as its figures are drawn
+// (tests/modes/keyboard_drawing_test.cpp) and its blocks chosen.
 TEST_F(EditScreen, ModeLettersChooseTheirModesAndTheBlockOperationsBeginBySelecting) {
     struct Case {
         std::uint8_t make;
         std::uint8_t selected;
         std::uint8_t current;
-        std::uint8_t points;
     };
     const Case cases[] = {
-        {scan::D, MODE_DOT, MODE_DOT, 1},          {scan::L, MODE_LINE, MODE_LINE, 2},
-        {scan::B, MODE_BOX, MODE_BOX, 2},          {scan::C, MODE_CIRCLE, MODE_CIRCLE, 2},
-        {scan::P, MODE_PAINT, MODE_PAINT, 1},      {scan::R, MODE_REPAINT, MODE_REPAINT, 1},
-        {scan::Y, MODE_COPY, MODE_SELECT, 2},      {scan::X, MODE_XFER, MODE_SELECT, 2},
-        {scan::U, MODE_UPEND, MODE_SELECT, 2},     {scan::M, MODE_MIRROR, MODE_SELECT, 2},
-        {scan::E, MODE_ERASE, MODE_SELECT, 2},     {scan::SLASH, MODE_FORM, MODE_SELECT, 2},
-        {scan::Z, MODE_ZOOM, MODE_APPLY, 1},
+        {scan::D, MODE_DOT, MODE_DOT},          {scan::L, MODE_LINE, MODE_LINE},
+        {scan::B, MODE_BOX, MODE_BOX},          {scan::C, MODE_CIRCLE, MODE_CIRCLE},
+        {scan::P, MODE_PAINT, MODE_PAINT},      {scan::R, MODE_REPAINT, MODE_REPAINT},
+        {scan::Y, MODE_COPY, MODE_SELECT},      {scan::X, MODE_XFER, MODE_SELECT},
+        {scan::U, MODE_UPEND, MODE_SELECT},     {scan::M, MODE_MIRROR, MODE_SELECT},
+        {scan::E, MODE_ERASE, MODE_SELECT},     {scan::SLASH, MODE_FORM, MODE_SELECT},
+        {scan::Z, MODE_ZOOM, MODE_APPLY},
         // Last: in Text mode letters are typed.
-        {scan::T, MODE_TEXT, MODE_TEXT, 1},
+        {scan::T, MODE_TEXT, MODE_TEXT},
     };
     struct Seen {
-        std::uint8_t selected, current, points;
+        std::uint8_t selected, current;
     };
     std::vector<Seen> seen;
     for (std::size_t i = 0; i < std::size(cases); ++i) {
         const auto ms = 200 * static_cast<std::int64_t>(i);
         tap(ms, cases[i].make);
-        at(ms + 100, [&] { seen.push_back({state().selected_mode, state().current_mode, state().points_needed}); });
+        at(ms + 100, [&] { seen.push_back({state().selected_mode, state().current_mode}); });
     }
     run();
     ASSERT_EQ(seen.size(), std::size(cases));
@@ -451,7 +401,6 @@ TEST_F(EditScreen, ModeLettersChooseTheirModesAndTheBlockOperationsBeginBySelect
         SCOPED_TRACE(i);
         EXPECT_EQ(seen[i].selected, cases[i].selected);
         EXPECT_EQ(seen[i].current, cases[i].current);
-        EXPECT_EQ(seen[i].points, cases[i].points);
     }
 }
 
@@ -475,7 +424,7 @@ TEST_F(EditScreen, InTextModeThePrintableKeysAreTypedAndOnlyTheOthersAndPlusAreC
         EXPECT_EQ(bells(), bells_before) << "an unlisted letter is typed, not refused";
     });
     // F-keys, Esc and "+" still work.
-    tap(500, scan::F1 + 2);
+    tap(500, scan::F3);
     at(600, [&] { EXPECT_EQ(state().current_colour, 2); });
     shifted_tap(700, scan::EQUALS);
     at(800, [&] { EXPECT_EQ(state().edit_screen_active, FLAG_OFF); });
@@ -505,9 +454,13 @@ TEST_F(EditScreen, EscDropsTheCollectedPointsAndTheirMarkers) {
     tap(450, scan::ESC);
     at(550, [&] {
         EXPECT_EQ(state().current_mode, MODE_LINE);
-        EXPECT_EQ(state().points_needed, 2);
         expect_cross_hairs_at({{170, 100}});
     });
+    // The next point is a new line's first: marked, not joined to the dropped one.
+    confirm(600);
+    tap(750, scan::DOWN);
+    tap(800, scan::DOWN);
+    at(900, [&] { expect_cross_hairs_at({{170, 100}, {170, 110}}); });
     run();
 }
 
@@ -578,12 +531,12 @@ TEST_F(EditScreen, ZoomShowsTheBlockOutlineUpAndLeftOfTheCursorKeptOnThePicture)
     // To the top-left corner, then to the bottom-right one, at nine points a pass.
     tap(200, scan::D);
     tap(250, scan::NINE);
-    press(300, 0x47);  // Home
-    release(1800, 0x47);
+    press(300, scan::HOME);
+    release(1800, scan::HOME);
     zoom_at(1900);
     tap(2100, scan::D);
-    press(2200, 0x51);  // PgDn
-    release(4500, 0x51);
+    press(2200, scan::PAGE_DOWN);
+    release(4500, scan::PAGE_DOWN);
     zoom_at(4600);
     run();
     EXPECT_EQ(corners, (std::vector<Point>{{147, 90}, {0, 0}, {294, 180}}));
@@ -606,10 +559,14 @@ TEST_F(EditScreen, PlusLeavesForTheMenuWithThePictureInTheUndoCopyAndComesBackTo
     at(500, [&] {
         EXPECT_EQ(state().edit_screen_active, FLAG_ON);
         EXPECT_EQ(state().current_mode, MODE_LINE);
-        EXPECT_EQ(state().points_needed, 2);
         EXPECT_EQ(code_at({5, 5}), 2);
         EXPECT_EQ(set_points().size(), 21u);
     });
+    // The point confirmed before is dropped: the next one is a new line's first.
+    confirm(600);
+    tap(750, scan::DOWN);
+    tap(800, scan::DOWN);
+    at(900, [&] { expect_picture({{{5, 5}, 2}}, {{160, 100}, {160, 110}}); });
     run();
 }
 
@@ -665,7 +622,6 @@ TEST_F(EditScreen, ASelectionInOneColumnBeepsAndSelectsAgain) {
     at(400, [&] {
         EXPECT_EQ(bells() - before, 1u);
         EXPECT_EQ(state().current_mode, MODE_SELECT);
-        EXPECT_EQ(state().points_needed, 2);
         expect_cross_hairs_at({{160, 100}});
     });
     run();
@@ -706,9 +662,16 @@ TEST_F(EditScreenWithJoystick, TheStickOffCentreMovesTheCursorSpeedPlusOnePoints
 TEST_F(EditScreenWithJoystick, TheButtonConfirmsAPointOnceItIsLetGo) {
     tap(0, scan::L);
     on_machine(100, [](machine::Machine& m) { m.game_port().set_button(0, true); });
+    // Held, the button has confirmed nothing yet; nothing on the screen tells it either.
     at(300, [&] { EXPECT_EQ(state().points_needed, 2); });
     on_machine(400, [](machine::Machine& m) { m.game_port().set_button(0, false); });
-    at(500, [&] { EXPECT_EQ(state().points_needed, 1); });
+    // The stick up and to the right: the point's marker stays where it was confirmed.
+    on_machine(500, [](machine::Machine& m) { set_stick(m, frontend::STICK_MAX, 0); });
+    on_machine(650, [](machine::Machine& m) { set_stick(m, frontend::STICK_CENTRE, frontend::STICK_CENTRE); });
+    at(750, [&] {
+        EXPECT_NE(cursor(), (Point{160, 100}));
+        expect_cross_hairs_at({{160, 100}, cursor()});
+    });
     run();
 }
 
@@ -744,10 +707,7 @@ TEST_F(EditScreenWithPad, AShortClickInBoxModeSetsACorner) {
     on_machine(100, [](machine::Machine& m) { pen_at(m, 100, 50); });
     on_machine(200, [](machine::Machine& m) { m.game_port().set_button(0, true); });
     on_machine(210, [](machine::Machine& m) { m.game_port().set_button(0, false); });
-    at(400, [&] {
-        EXPECT_EQ(state().points_needed, 1);
-        EXPECT_EQ((Point{pen(PEN_NEWEST).x, pen(PEN_NEWEST).y}), (Point{100, 50}));
-    });
+    at(400, [&] { EXPECT_EQ((Point{pen(PEN_NEWEST).x, pen(PEN_NEWEST).y}), (Point{100, 50})); });
     on_machine(500, [](machine::Machine& m) {
         pen_at(m, 140, 80);
     });
@@ -756,7 +716,6 @@ TEST_F(EditScreenWithPad, AShortClickInBoxModeSetsACorner) {
         m.game_port().set_button(0, false);
     });
     at(900, [&] {
-        EXPECT_EQ(state().points_needed, 2);
         std::map<std::pair<int, int>, int> box;
         for (int x = 100; x <= 140; ++x) box[{50, x}] = box[{80, x}] = 1;
         for (int y = 50; y <= 80; ++y) box[{y, 100}] = box[{y, 140}] = 1;

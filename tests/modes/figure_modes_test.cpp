@@ -61,7 +61,6 @@ TEST_F(FigureModes, ADotWithTheLargeBrushAndFillDownRunsToTheBottom) {
     state().fill_direction = FILL_DOWN;
     place(PEN_LIVE, {50, 50});
     dot_handler(ctx());
-    EXPECT_EQ(state().points_needed, 1);
     EXPECT_EQ(pen(PEN_LIVE).marker, MARKER_CROSS);
     // The runs stop at the bottom bound, which the Large brush keeps two rows up.
     EXPECT_EQ(drawn_without_shapes(), rectangle(48, 48, 52, 197));
@@ -74,11 +73,12 @@ TEST_F(FigureModes, ALineWithFillDownColoursEverythingBelowIt) {
     EXPECT_EQ(drawn_without_shapes(), rectangle(10, 100, 100, 199));
 }
 
-TEST_F(FigureModes, ALineInItsNormalFormEndsWithTheCursorOnItsEndAndAsksForTwoNewPoints) {
+// The points the figures ask for next, and the marks they leave for them, are
+// seen on the edit screen (tests/modes/keyboard_drawing_test.cpp).
+TEST_F(FigureModes, ALineInItsNormalFormEndsWithTheCursorOnItsEndAndNoMarker) {
     confirmed({10, 10}, {100, 10});
     line_handler(ctx());
     EXPECT_EQ(where(PEN_LIVE), (Point{100, 10}));
-    EXPECT_EQ(state().points_needed, 2);
     EXPECT_EQ(pen(PEN_NEWEST).marker, MARKER_NONE);
     EXPECT_EQ(pen(PEN_PREVIOUS).marker, MARKER_NONE);
     EXPECT_EQ(drawn_without_shapes(), rectangle(10, 10, 100, 10));
@@ -88,9 +88,7 @@ TEST_F(FigureModes, ALineInItsRepeatFormHandsItsEndOnAsTheNextStart) {
     state().repeat_flag = 0x2A;  // the make code of a Shift key
     confirmed({10, 10}, {10, 50});
     line_handler(ctx());
-    EXPECT_EQ(state().points_needed, 1);
-    EXPECT_EQ(pen(PEN_NEWEST).marker, MARKER_CROSS);
-    EXPECT_EQ(state().keep_cursor_image, -1) << "the cursor's drawing also marks the line's end";
+    EXPECT_EQ(pen(PEN_NEWEST).marker, MARKER_CROSS) << "the cursor's drawing also marks the line's end";
     EXPECT_EQ(drawn_without_shapes(), rectangle(10, 10, 10, 50));
 }
 
@@ -103,7 +101,6 @@ TEST_F(FigureModes, ABoxIsTheSameWhicheverOppositeCornersAreGivenAndTheCursorEnd
         confirmed(first, second);
         box_handler(ctx());
         EXPECT_EQ(where(PEN_LIVE), second);
-        EXPECT_EQ(state().points_needed, 2);
         EXPECT_EQ(drawn_without_shapes(), box_outline(10, 20, 40, 35));
     }
 }
@@ -121,7 +118,6 @@ TEST_F(FigureModes, ABoxInItsRepeatFormKeepsItsFirstCornerMarkedForTheNextBox) {
     state().repeat_flag = 0x36;
     confirmed({10, 20}, {40, 35});
     box_handler(ctx());
-    EXPECT_EQ(state().points_needed, 1);
     EXPECT_EQ(where(PEN_NEWEST), (Point{10, 20}));
     EXPECT_EQ(pen(PEN_NEWEST).marker, MARKER_CROSS);
     EXPECT_EQ(where(PEN_LIVE), (Point{40, 35}));
@@ -137,12 +133,9 @@ TEST_F(FigureModes, ACircleLeavesTheCursorOnItsCentreAndItsRepeatFormKeepsTheCen
         confirmed({160, 100}, {160, 110});
         circle_handler(ctx());
         EXPECT_EQ(where(PEN_LIVE), (Point{160, 100}));
-        const bool repeating = repeat != 0x80;
-        EXPECT_EQ(state().points_needed, repeating ? 1 : 2);
-        if (repeating) {
+        if (repeat != 0x80) {
             EXPECT_EQ(where(PEN_NEWEST), (Point{160, 100}));
             EXPECT_EQ(pen(PEN_NEWEST).marker, MARKER_CROSS);
-            EXPECT_EQ(state().keep_cursor_image, -1);
         }
         const PointSet drawn = drawn_without_shapes();
         for (Point p : {Point{160, 90}, Point{160, 110}}) EXPECT_TRUE(drawn.contains(p)) << p;
@@ -160,7 +153,6 @@ TEST_F(FigureModes, ACircleOfRadiusZeroBeepsDrawsNothingAndPutsTheCursorOnTheCen
         EXPECT_EQ(where(PEN_LIVE), (Point{160, 100}));
         EXPECT_EQ(points_of(3), cross_hair({160, 100}));
         EXPECT_TRUE(drawn_without_shapes().empty());
-        EXPECT_EQ(state().points_needed, 2);
     }
 }
 
@@ -178,7 +170,6 @@ TEST_F(FigureModes, ABoxWithFillHasItsInsidePaintedWithTheSmallBrushAndOnlyItsOu
         box_handler(ctx());
         EXPECT_EQ(state().fill_direction, FILL_UP);
         EXPECT_EQ(where(PEN_LIVE), (Point{40, 35}));
-        EXPECT_EQ(state().points_needed, 2);
         const PointSet drawn = drawn_without_shapes();
         if (width == WIDTH_SMALL) {
             EXPECT_EQ(drawn, rectangle(10, 20, 40, 35)) << "the outline, not run upwards, and its inside";
@@ -226,7 +217,6 @@ TEST_F(FigureModes, DotsOfOnePadStrokeAreJoinedByLinesAndTheKeyboardsAreNot) {
     EXPECT_EQ(state().stroke_open, FLAG_ON);
     confirmed({30, 40}, {40, 40});
     dot_handler(ctx());
-    EXPECT_EQ(state().points_needed, 1) << "Dot asks for one point, not the line's two";
     EXPECT_EQ(drawn_without_shapes(), rectangle(30, 40, 40, 40));
 
     // The keyboard's dots stay apart, and no stroke is opened.

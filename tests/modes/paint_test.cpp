@@ -15,7 +15,9 @@
 #include <initializer_list>
 #include <map>
 #include <optional>
+#include <ostream>
 #include <set>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -25,13 +27,15 @@
 #include "raster/cursor_drawing.h"
 #include "raster/pen_record.h"
 #include "state/edit_modes.h"
-#include "support/chroma_fixture.h"
 #include "support/cross_hair.h"
+#include "support/edit_screen_fixture.h"
 #include "support/program_fixture.h"
+#include "support/scan_codes.h"
 
 namespace {
 
 using namespace chroma;
+namespace scan = testing_support::scan;
 
 constexpr int WIDTH = 320, HEIGHT = 200, ALL_POINTS = WIDTH * HEIGHT;
 
@@ -63,9 +67,6 @@ int pattern_code(int colour_index, int x, int y) {
 
 enum class Walk { paint, repaint };
 const char* name_of(Walk w) { return w == Walk::paint ? "Paint" : "Repaint"; }
-
-// Set-1 make codes.
-constexpr std::uint8_t SCAN_ESC = 0x01, SCAN_A = 0x1E;
 
 class PaintTest : public ::testing::Test {
 protected:
@@ -161,61 +162,87 @@ constexpr SeedCase EMPTY_PICTURE_SEEDS[] = {
     {Walk::repaint, 2, {319, 199}},
 };
 
-TEST_F(PaintTest, TheEmptyPictureIsCoveredFromAnySeedAndTheCursorComesBackToIt) {
-    for (const SeedCase& c : EMPTY_PICTURE_SEEDS) {
-        SCOPED_TRACE(testing::Message() << name_of(c.walk) << " from (" << c.seed.x << ", " << c.seed.y << ")");
-        fill_picture(0);
-        for (auto [from, to] : GAPS) std::fill(&program.picture_screen()[from], &program.picture_screen()[to], GAP_FILLER);
-        const auto bells_before = bells();
-        seed(c.seed, c.colour);
+void PrintTo(const SeedCase& c, std::ostream* out) { *out << name_of(c.walk) << " from (" << c.seed.x << ", " << c.seed.y << ")"; }
 
-        walk(c.walk);
-
-        EXPECT_EQ(bells(), bells_before);
-        EXPECT_EQ(cursor(), c.seed);
-        take_cursor_off();
-        EXPECT_EQ(count_of(c.colour), ALL_POINTS);
-        for (auto [from, to] : GAPS)
-            EXPECT_TRUE(std::all_of(&program.picture_screen()[from], &program.picture_screen()[to],
-                                    [](std::uint8_t b) { return b == GAP_FILLER; }))
-                << "nothing is written beside the picture";
-    }
+// Paint0x0, Repaint160x100, ...
+std::string seed_name(const SeedCase& c) {
+    return name_of(c.walk) + std::string("From") + std::to_string(c.seed.x) + "x" + std::to_string(c.seed.y);
 }
+
+class AWalkOfTheEmptyPicture : public PaintTest, public ::testing::WithParamInterface<SeedCase> {};
+
+TEST_P(AWalkOfTheEmptyPicture, CoversItFromAnySeedAndTheCursorComesBackToIt) {
+    const SeedCase& c = GetParam();
+    fill_picture(0);
+    for (auto [from, to] : GAPS) std::fill(&program.picture_screen()[from], &program.picture_screen()[to], GAP_FILLER);
+    const auto bells_before = bells();
+    seed(c.seed, c.colour);
+
+    walk(c.walk);
+
+    EXPECT_EQ(bells(), bells_before);
+    EXPECT_EQ(cursor(), c.seed);
+    take_cursor_off();
+    EXPECT_EQ(count_of(c.colour), ALL_POINTS);
+    for (auto [from, to] : GAPS)
+        EXPECT_TRUE(std::all_of(&program.picture_screen()[from], &program.picture_screen()[to],
+                                [](std::uint8_t b) { return b == GAP_FILLER; }))
+            << "nothing is written beside the picture";
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, AWalkOfTheEmptyPicture, ::testing::ValuesIn(EMPTY_PICTURE_SEEDS),
+                         [](const auto& test) { return seed_name(test.param); });
 
 // Over the empty picture the walk snakes row by row: from the centre through
 // the lower half and then the upper half, from a corner through the whole
 // picture, two runs a row. A run stack one run too small gives up.
-TEST_F(PaintTest, TheRunStackHoldsAtMost204RunsFromTheCentreAnd398FromACorner) {
-    struct Case {
-        SeedCase walk;
-        std::uint16_t deepest;
-    };
-    const Case cases[] = {
+// A walk given room for `room` runs, the most it needs or one less.
+struct RunStackCase {
+    SeedCase walk;
+    std::uint16_t room;
+    bool room_enough;
+};
+
+void PrintTo(const RunStackCase& c, std::ostream* out) {
+    PrintTo(c.walk, out);
+    *out << " with room for " << c.room << " runs";
+}
+
+std::vector<RunStackCase> deepest_stacks_and_one_less() {
+    const std::pair<SeedCase, std::uint16_t> deepest[] = {
         {{Walk::paint, 1, {160, 100}}, 204},   {{Walk::paint, 1, {0, 0}}, 398},
         {{Walk::paint, 1, {319, 199}}, 398},   {{Walk::repaint, 2, {160, 100}}, 204},
         {{Walk::repaint, 2, {0, 0}}, 398},     {{Walk::repaint, 2, {319, 199}}, 398},
     };
-    for (const Case& c : cases) {
-        for (std::uint16_t room : {c.deepest, static_cast<std::uint16_t>(c.deepest - 1)}) {
-            SCOPED_TRACE(testing::Message() << name_of(c.walk.walk) << " from (" << c.walk.seed.x << ", "
-                                            << c.walk.seed.y << ") with room for " << room << " runs");
-            fill_picture(0);
-            const auto bells_before = bells();
-            seed(c.walk.seed, c.walk.colour);
+    std::vector<RunStackCase> cases;
+    for (const auto& [walk, runs] : deepest) {
+        cases.push_back({walk, runs, true});
+        cases.push_back({walk, static_cast<std::uint16_t>(runs - 1), false});
+    }
+    return cases;
+}
 
-            walk(c.walk.walk, room);
+class TheRunStack : public PaintTest, public ::testing::WithParamInterface<RunStackCase> {};
 
-            const bool room_enough = room == c.deepest;
-            EXPECT_EQ(bells() - bells_before, room_enough ? 0u : 1u);
-            take_cursor_off();
-            if (room_enough) {
-                EXPECT_EQ(count_of(c.walk.colour), ALL_POINTS);
-            } else {
-                EXPECT_GT(count_of(0), 0);
-            }
-        }
+TEST_P(TheRunStack, HoldsAtMost204RunsFromTheCentreAnd398FromACorner) {
+    const RunStackCase& c = GetParam();
+    fill_picture(0);
+    const auto bells_before = bells();
+    seed(c.walk.seed, c.walk.colour);
+
+    walk(c.walk.walk, c.room);
+
+    EXPECT_EQ(bells() - bells_before, c.room_enough ? 0u : 1u);
+    take_cursor_off();
+    if (c.room_enough) {
+        EXPECT_EQ(count_of(c.walk.colour), ALL_POINTS);
+    } else {
+        EXPECT_GT(count_of(0), 0);
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(DeepestWalks, TheRunStack, ::testing::ValuesIn(deepest_stacks_and_one_less()),
+                         [](const auto& test) { return seed_name(test.param.walk) + "WithRoomFor" + std::to_string(test.param.room); });
 
 // --- what bounds the regions ---
 
@@ -237,13 +264,11 @@ TEST_F(PaintTest, NothingHappensWhereTheSeedCannotBeTaken) {
                                         << c.picture);
         fill_picture(c.picture);
         const auto bells_before = bells();
-        state().points_needed = 0;
         seed({50, 60}, c.colour);
 
         walk(c.walk);
 
         EXPECT_EQ(bells(), bells_before);
-        EXPECT_EQ(state().points_needed, 1);
         EXPECT_EQ(cursor(), (Point{50, 60}));
         take_cursor_off();
         EXPECT_EQ(count_of(c.picture), ALL_POINTS);
@@ -488,8 +513,8 @@ TEST_F(PaintTest, EscStopsTheWalkAtItsNextTurnAndOtherKeysAreThrownAway) {
         Point last;
     };
     const Case cases[] = {
-        {"Esc", {SCAN_ESC}, {319, 101}},
-        {"A, Esc", {SCAN_A, SCAN_ESC}, {318, 101}},
+        {"Esc", {scan::ESC}, {319, 101}},
+        {"A, Esc", {scan::A, scan::ESC}, {318, 101}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.keys);
@@ -515,7 +540,7 @@ TEST_F(PaintTest, EscStopsTheWalkAtItsNextTurnAndOtherKeysAreThrownAway) {
 TEST_F(PaintTest, AWalkThatNeverTurnsDoesNotLookAtTheKeyboard) {
     fill_picture(1);
     for (int x = 100; x <= 220; ++x) set_code({x, 100}, 0);
-    type_now({SCAN_ESC});
+    type_now({scan::ESC});
     seed({160, 100}, 2);
 
     walk(Walk::paint);
@@ -537,7 +562,6 @@ TEST_F(PaintTest, TheWalkPlotsSinglePointsAndTheEndingPutsTheSettingsBackAndWait
     pen(PEN_NEWEST).marker = MARKER_CROSS;
     pen(PEN_PREVIOUS).marker = MARKER_CROSS;
     state().keep_cursor_image = -1;
-    state().points_needed = 0;
     fill_picture(0);
     outline({100, 50}, {140, 80}, 1);
     seed({120, 65}, 2);
@@ -551,13 +575,12 @@ TEST_F(PaintTest, TheWalkPlotsSinglePointsAndTheEndingPutsTheSettingsBackAndWait
     EXPECT_EQ(pen(PEN_LIVE).marker, MARKER_CROSS);
     EXPECT_EQ(pen(PEN_NEWEST).marker, MARKER_NONE);
     EXPECT_EQ(pen(PEN_PREVIOUS).marker, MARKER_NONE);
-    EXPECT_EQ(s.keep_cursor_image, 0);
-    EXPECT_EQ(s.points_needed, 1);
     EXPECT_EQ(cursor(), (Point{120, 65}));
-    // The cross-hair is on the picture, in inverted points around the seed.
+    // The cross-hair is on the picture, in inverted points around the seed,
+    // and it is the cursor's own: hiding the cursor takes it off.
     const auto cross = cross_hair_points({120, 65});
     for (Point p : cross) EXPECT_EQ(code_at(p), 1) << "colour 2 inverted";
-    take_cursor_off();
+    hide_cursor(ctx(), PEN_LIVE);
     // The brush was one point and no colour ran down: the outline holds.
     expect_picture([](Point p) {
         if (p.x > 100 && p.x < 140 && p.y > 50 && p.y < 80) return 2;
@@ -579,7 +602,7 @@ TEST_F(PaintTest, AfterAnAbandonedWalkTheCursorIsKeptInsideTheBoundsOfTheRestore
         state().width = c.width;
         set_drawing_bounds(ctx());
         fill_picture(0);
-        type_now({SCAN_ESC});
+        type_now({scan::ESC});
         seed({160, 100}, 1);
 
         walk(Walk::paint);
@@ -594,33 +617,8 @@ TEST_F(PaintTest, AfterAnAbandonedWalkTheCursorIsKeptInsideTheBoundsOfTheRestore
 
 // --- the whole program ---
 
-namespace scan {
-constexpr std::uint8_t P = 0x19, R = 0x13, F3 = 0x3D, BACKSPACE = 0x0E, EQUALS = 0x0D, LEFT_SHIFT = 0x2A, SPACE = 0x39;
-}  // namespace scan
-
-// The edit screen is up from EDIT_SCREEN_MS on: the banner's pause is over and
-// "+" has been typed in the menu. The cursor starts at (160, 100) with colour 1.
-constexpr std::int64_t EDIT_SCREEN_MS = 3500;
-
-class PaintModes : public ::testing::Test {
+class PaintModes : public testing_support::EditScreenTest {
 protected:
-    PaintModes() {
-        f.press_at(EDIT_SCREEN_MS - 100, scan::LEFT_SHIFT);
-        f.tap_at(EDIT_SCREEN_MS - 100, scan::EQUALS);
-        f.release_at(EDIT_SCREEN_MS - 100, scan::LEFT_SHIFT);
-    }
-
-    void run() { f.run("CHROMA", ""); }
-    EditorState& state() { return f.context_of(f.running_chroma()).state; }
-    void tap(std::int64_t ms, std::uint8_t make) { f.tap_at(EDIT_SCREEN_MS + ms, make); }
-    // Space held long enough for a pass to see it, then let go.
-    void confirm(std::int64_t ms) {
-        f.press_at(EDIT_SCREEN_MS + ms, scan::SPACE);
-        f.release_at(EDIT_SCREEN_MS + ms + 60, scan::SPACE);
-    }
-    void at(std::int64_t ms, std::function<void()> check) {
-        f.host().after_ms(EDIT_SCREEN_MS + ms, [check](machine::Machine&) { check(); });
-    }
     int code_at(Point p) {
         const auto screen = f.machine().memory().frame_buffer();
         return (screen[(p.y % 2) * 0x2000 + (p.y / 2) * 80 + p.x / 4] >> (6 - 2 * (p.x % 4))) & 3;
@@ -635,8 +633,6 @@ protected:
         EXPECT_EQ(wrong, 0);
     }
     std::uint64_t bells() { return f.machine().bells(); }
-
-    startup_tests::ChromaFixture f;
 };
 
 TEST_F(PaintModes, PaintFillsTheEmptyPictureFromTheCursorAndBackspaceTakesItBack) {
@@ -646,7 +642,6 @@ TEST_F(PaintModes, PaintFillsTheEmptyPictureFromTheCursorAndBackspaceTakesItBack
     confirm(100);
     at(400, [&] {
         EXPECT_EQ(state().current_mode, MODE_PAINT);
-        EXPECT_EQ(state().points_needed, 1);
         EXPECT_EQ(state().pens[PEN_LIVE].x, 160);
         EXPECT_EQ(state().pens[PEN_LIVE].y, 100);
         EXPECT_EQ(bells(), bells_before);
@@ -666,9 +661,12 @@ TEST_F(PaintModes, RepaintTurnsTheRegionUnderTheCursorIntoTheCurrentColour) {
     at(800, [&] {
         EXPECT_EQ(state().current_mode, MODE_REPAINT);
         EXPECT_EQ(state().repaint_seed_colour, 1);
-        EXPECT_EQ(state().points_needed, 1);
         expect_all_but_the_cursor(2);
     });
+    // The next point is the next seed.
+    tap(900, scan::F4);
+    confirm(1000);
+    at(1300, [&] { expect_all_but_the_cursor(3); });
     run();
 }
 

@@ -14,6 +14,7 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <ostream>
 #include <set>
 #include <sstream>
 #include <string>
@@ -33,9 +34,11 @@
 #include "state/edit_modes.h"
 #include "state/editor_state.h"
 #include "state/font.h"
-#include "support/chroma_fixture.h"
+#include "support/case_name.h"
 #include "support/cross_hair.h"
+#include "support/edit_screen_fixture.h"
 #include "support/program_fixture.h"
+#include "support/scan_codes.h"
 
 namespace {
 
@@ -274,37 +277,44 @@ TEST_F(TextModeTest, TheDirectionsMoveTheCursorAWholeCellEachPartRefusedOnItsOwn
     }
 }
 
-TEST_F(TextModeTest, AGlyphIsDrawnAtTheCursorAtEveryWidthAndTheCursorMovesOneCell) {
-    struct Case {
-        std::uint8_t width;
-        char character;
-        Glyph glyph;
-        Point corner;
-        int across, down;
-        Point after;
-    };
-    const Case cases[] = {
-        {WIDTH_SMALL, 'A', GLYPH_A, {8, 16}, 1, 1, {16, 16}},
-        {WIDTH_MEDIUM, 'g', GLYPH_g, {32, 16}, 2, 1, {48, 16}},
-        {WIDTH_LARGE, '0', GLYPH_0, {32, 32}, 2, 2, {48, 32}},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.character);
-        clear_picture();
-        enter(c.width, c.corner, 2);
-        draw_character(ctx(), static_cast<std::uint8_t>(c.character));
-        EXPECT_EQ(cursor(), c.after);
-        EXPECT_EQ(pen(PEN_LIVE).marker, MARKER_CROSS);
-        EXPECT_EQ(pen(PEN_NEWEST).marker, MARKER_NONE);
-        EXPECT_EQ(pen(PEN_PREVIOUS).marker, MARKER_NONE);
-        EXPECT_EQ(state().single_point, FLAG_OFF);
-        EXPECT_EQ(set_points(), joined({glyph_points(c.glyph, c.corner, c.across, c.down), cross_hair_points(c.after)}))
-            << "the glyph and the cursor are apart";
-        const Points glyph = glyph_points(c.glyph, c.corner, c.across, c.down);
-        EXPECT_EQ(drawn_points(), glyph);
-        for (Point p : glyph) EXPECT_EQ(code_at(p), 2) << p.x << "," << p.y;
-    }
+// A character typed at a width: its glyph, the cell's corner, how many
+// points across and down each of its bits takes, and the cursor after it.
+struct TypedAtAWidth {
+    const char* name;
+    std::uint8_t width;
+    char character;
+    Glyph glyph;
+    Point corner;
+    int across, down;
+    Point after;
+};
+
+void PrintTo(const TypedAtAWidth& c, std::ostream* out) { *out << c.name; }
+
+class AGlyph : public TextModeTest, public ::testing::WithParamInterface<TypedAtAWidth> {};
+
+TEST_P(AGlyph, IsDrawnAtTheCursorAndTheCursorMovesOneCell) {
+    const TypedAtAWidth& c = GetParam();
+    clear_picture();
+    enter(c.width, c.corner, 2);
+    draw_character(ctx(), static_cast<std::uint8_t>(c.character));
+    EXPECT_EQ(cursor(), c.after);
+    EXPECT_EQ(pen(PEN_LIVE).marker, MARKER_CROSS);
+    EXPECT_EQ(pen(PEN_NEWEST).marker, MARKER_NONE);
+    EXPECT_EQ(pen(PEN_PREVIOUS).marker, MARKER_NONE);
+    EXPECT_EQ(state().single_point, FLAG_OFF);
+    EXPECT_EQ(set_points(), joined({glyph_points(c.glyph, c.corner, c.across, c.down), cross_hair_points(c.after)}))
+        << "the glyph and the cursor are apart";
+    const Points glyph = glyph_points(c.glyph, c.corner, c.across, c.down);
+    EXPECT_EQ(drawn_points(), glyph);
+    for (Point p : glyph) EXPECT_EQ(code_at(p), 2) << p.x << "," << p.y;
 }
+
+INSTANTIATE_TEST_SUITE_P(EveryWidth, AGlyph,
+                         ::testing::Values(TypedAtAWidth{"A at width small", WIDTH_SMALL, 'A', GLYPH_A, {8, 16}, 1, 1, {16, 16}},
+                                           TypedAtAWidth{"g at width medium", WIDTH_MEDIUM, 'g', GLYPH_g, {32, 16}, 2, 1, {48, 16}},
+                                           TypedAtAWidth{"0 at width large", WIDTH_LARGE, '0', GLYPH_0, {32, 32}, 2, 2, {48, 32}}),
+                         testing_support::NAMED_CASE);
 
 TEST_F(TextModeTest, TypingInTheLastColumnWrapsTheCursorToTheLeftEdgeOfTheSameRow) {
     struct Case {
@@ -469,43 +479,14 @@ TEST_F(TextModeTest, GlyphRowsBeyondTheFontsBytesAreEmpty) {
 
 // --- typed into the running program ---
 
-namespace scan {
-constexpr std::uint8_t ZERO = 0x0B, EQUALS = 0x0D, W = 0x11, T = 0x14, A = 0x1E, F = 0x21, G = 0x22;
-constexpr std::uint8_t LEFT_SHIFT = 0x2A, F3 = 0x3D, RIGHT = 0x4D;
-}  // namespace scan
+namespace scan = testing_support::scan;
 
-// The edit screen is up from EDIT_SCREEN_MS on: the banner's pause is over
-// and "+" has been typed in the menu.
-constexpr std::int64_t EDIT_SCREEN_MS = 3500;
-
-class TypedText : public ::testing::Test {
+class TypedText : public testing_support::EditScreenTest {
 protected:
-    explicit TypedText(const DeviceConfig& device = {}) : f(640, device) {
-        f.press_at(EDIT_SCREEN_MS - 100, scan::LEFT_SHIFT);
-        f.tap_at(EDIT_SCREEN_MS - 100, scan::EQUALS);
-        f.release_at(EDIT_SCREEN_MS - 100, scan::LEFT_SHIFT);
-    }
+    explicit TypedText(const DeviceConfig& device = {}) : EditScreenTest(device) {}
 
-    void run() { f.run("CHROMA", ""); }
-    Context ctx() { return f.context_of(f.running_chroma()); }
-    EditorState& state() { return ctx().state; }
     Point cursor() { return {state().pens[PEN_LIVE].x, state().pens[PEN_LIVE].y}; }
-
-    // `ms` counts from the moment the edit screen is up.
-    void tap(std::int64_t ms, std::uint8_t make) { f.tap_at(EDIT_SCREEN_MS + ms, make); }
-    void shifted_tap(std::int64_t ms, std::uint8_t make) {
-        f.press_at(EDIT_SCREEN_MS + ms, scan::LEFT_SHIFT);
-        f.tap_at(EDIT_SCREEN_MS + ms, make);
-        f.release_at(EDIT_SCREEN_MS + ms, scan::LEFT_SHIFT);
-    }
-    void press(std::int64_t ms, std::uint8_t make) { f.press_at(EDIT_SCREEN_MS + ms, make); }
-    void release(std::int64_t ms, std::uint8_t make) { f.release_at(EDIT_SCREEN_MS + ms, make); }
-    void at(std::int64_t ms, std::function<void()> check) {
-        f.host().after_ms(EDIT_SCREEN_MS + ms, [check](machine::Machine&) { check(); });
-    }
     std::map<Point, int> picture() { return codes_of(f.machine().memory().frame_buffer()); }
-
-    startup_tests::ChromaFixture f;
 };
 
 TEST_F(TypedText, TheProgramStartsWithTheBuiltInFontAndTypedLettersGoIntoThePicture) {
@@ -584,9 +565,9 @@ protected:
 TEST_F(TypedTextWithJoystick, TheStickMovesTheCursorPointByPointAtTheSpeed) {
     tap(0, scan::T);
     std::vector<int> xs;
-    f.host().after_ms(EDIT_SCREEN_MS + 100, [](machine::Machine& m) { set_stick(m, frontend::STICK_MAX); });
+    on_machine(100, [](machine::Machine& m) { set_stick(m, frontend::STICK_MAX); });
     for (int ms = 125; ms <= 325; ms += 50) at(ms, [&] { xs.push_back(cursor().x); });
-    f.host().after_ms(EDIT_SCREEN_MS + 330, [](machine::Machine& m) { set_stick(m, frontend::STICK_CENTRE); });
+    on_machine(330, [](machine::Machine& m) { set_stick(m, frontend::STICK_CENTRE); });
     run();
     ASSERT_EQ(xs.size(), 5u);
     // A pass with the game port read takes a little longer than the keyboard's.

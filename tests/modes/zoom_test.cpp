@@ -17,19 +17,16 @@
 #include "state/edit_modes.h"
 #include "state/editor_state.h"
 #include "frontend/programs.h"
-#include "support/chroma_fixture.h"
+#include "support/edit_screen_fixture.h"
 #include "support/pad_pen.h"
+#include "support/scan_codes.h"
 
 namespace {
 
 using namespace chroma;
 
-namespace scan {
-constexpr std::uint8_t ESC = 0x01, EQUALS = 0x0D, Q = 0x10, ENTER = 0x1C, Z = 0x2C, LEFT_SHIFT = 0x2A, SPACE = 0x39;
-constexpr std::uint8_t F1 = 0x3B, F3 = 0x3D, F4 = 0x3E, F5 = 0x3F, F6 = 0x40, F9 = 0x43, F10 = 0x44, RIGHT = 0x4D;
-}  // namespace scan
+namespace scan = testing_support::scan;
 
-constexpr std::int64_t EDIT_SCREEN_MS = 3500;
 // Z at 0 and the point confirmed at 100..160: the grid is up by then.
 constexpr std::int64_t GRID_UP_MS = 400;
 
@@ -42,32 +39,13 @@ struct Point {
 constexpr Point MIDDLE_CORNER{147, 90};
 
 
-class Zoom : public ::testing::Test {
+class Zoom : public testing_support::EditScreenTest {
 protected:
-    explicit Zoom(const DeviceConfig& device = {}) : f(640, device) {
-        f.press_at(EDIT_SCREEN_MS - 100, scan::LEFT_SHIFT);
-        f.tap_at(EDIT_SCREEN_MS - 100, scan::EQUALS);
-        f.release_at(EDIT_SCREEN_MS - 100, scan::LEFT_SHIFT);
-    }
+    explicit Zoom(const DeviceConfig& device = {}) : EditScreenTest(device) {}
 
-    void run() { f.run("CHROMA", ""); }
-    EditorState& state() { return f.context_of(f.running_chroma()).state; }
-
-    void tap(std::int64_t ms, std::uint8_t make) { f.tap_at(EDIT_SCREEN_MS + ms, make); }
-    void shifted_tap(std::int64_t ms, std::uint8_t make) {
-        f.press_at(EDIT_SCREEN_MS + ms, scan::LEFT_SHIFT);
-        f.tap_at(EDIT_SCREEN_MS + ms, make);
-        f.release_at(EDIT_SCREEN_MS + ms, scan::LEFT_SHIFT);
-    }
     void hold(std::int64_t from, std::int64_t to, std::uint8_t make) {
-        f.press_at(EDIT_SCREEN_MS + from, make);
-        f.release_at(EDIT_SCREEN_MS + to, make);
-    }
-    void at(std::int64_t ms, std::function<void()> check) {
-        f.host().after_ms(EDIT_SCREEN_MS + ms, [check](machine::Machine&) { check(); });
-    }
-    void on_machine(std::int64_t ms, std::function<void(machine::Machine&)> action) {
-        f.host().after_ms(EDIT_SCREEN_MS + ms, std::move(action));
+        press(from, make);
+        release(to, make);
     }
     // Z, then the Apply point where the outline stands.
     void zoom() {
@@ -108,8 +86,6 @@ protected:
                 << "cell " << column << ", " << row;
     }
     int bells() { return static_cast<int>(f.machine().bells()); }
-
-    startup_tests::ChromaFixture f;
 };
 
 TEST_F(Zoom, TheBlockUnderTheOutlineIsShownCellByCellOnTheTextScreenWithBlinkingOff) {
@@ -175,7 +151,6 @@ TEST_F(Zoom, EscWithoutPaintingRewritesTheBlockUnchangedAndLeavesTheOutlineOnIt)
         EXPECT_EQ(f.machine().memory().read8(0x449), 4) << "the graphics screen again";
         EXPECT_EQ(state().current_mode, MODE_APPLY);
         EXPECT_EQ(state().selected_mode, MODE_ZOOM);
-        EXPECT_EQ(state().points_needed, 1);
         EXPECT_EQ(state().pens[PEN_LIVE].marker, MARKER_BLOCK);
         EXPECT_EQ((Point{state().pens[PEN_LIVE].x, state().pens[PEN_LIVE].y}), MIDDLE_CORNER);
         EXPECT_EQ(state().fill_direction, FILL_UP);
@@ -186,6 +161,9 @@ TEST_F(Zoom, EscWithoutPaintingRewritesTheBlockUnchangedAndLeavesTheOutlineOnIt)
         }
         EXPECT_EQ(seen.size(), 28u) << "nothing else but the outline's four corner marks";
     });
+    // One point zooms the block again.
+    hold(GRID_UP_MS + 350, GRID_UP_MS + 410, scan::SPACE);
+    at(GRID_UP_MS + 650, [&] { EXPECT_EQ(f.machine().memory().read8(0x449), 3) << "the grid on the text screen"; });
     run();
 }
 

@@ -4,8 +4,10 @@
 
 #include <array>
 #include <cstdint>
+#include <ostream>
 #include <vector>
 
+#include "support/case_name.h"
 #include "support/raster_fixture.h"
 
 namespace {
@@ -141,36 +143,47 @@ TEST_F(BlockTest, ASourcePointCoversOnlyADestinationOfNoHigherPrecedence) {
 // Source and destination are read and written in one pass, row by row from
 // the top and left to right: where the destination lies ahead of the walk
 // over the source, points are read after they have been written.
-TEST_F(BlockTest, OverlappingBlocksAreReadAsTheWalkHasLeftThem) {
-    const struct {
-        const char* name;
-        Point source;
-        Grid block;
-        Point destination;
-        BlockOrientation orientation;
-        Point region;  // top-left corner of the points compared
-        Grid expected;
-    } cases[] = {
-        {"one point to the right", {10, 10}, {{1, 2, 3}}, {11, 10}, BlockOrientation::upright, {10, 10}, {{1, 1, 1, 1}}},
-        {"one point to the left", {10, 10}, {{1, 2, 3}}, {9, 10}, BlockOrientation::upright, {9, 10}, {{1, 2, 3, 3}}},
-        {"one row down", {10, 10}, {{1}, {2}, {3}}, {10, 11}, BlockOrientation::upright, {10, 10}, {{1}, {1}, {1}, {1}}},
-        {"one row up", {10, 10}, {{1}, {2}, {3}}, {10, 9}, BlockOrientation::upright, {10, 9}, {{1}, {2}, {3}, {3}}},
-        {"upended in place", {10, 10}, {{1}, {3}, {2}, {1}}, {10, 10}, BlockOrientation::upended, {10, 10},
-         {{1}, {2}, {2}, {1}}},
-        {"mirrored in place", {10, 10}, {{1, 3, 2, 1}}, {10, 10}, BlockOrientation::mirrored, {10, 10}, {{1, 2, 2, 1}}},
-        {"down and right, two rows of two", {10, 10}, {{1, 2}, {3, 2}}, {11, 11}, BlockOrientation::upright, {10, 10},
-         {{1, 2, 0}, {3, 1, 2}, {0, 3, 1}}},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        fill_picture(0);
-        put(c.source, c.block);
-        set_block_size(c.block);
-        transfer(c.source, c.destination, c.orientation);
-        const Grid& e = c.expected;
-        EXPECT_EQ(read(c.region, static_cast<int>(e.front().size()), static_cast<int>(e.size())), e);
-    }
+// A block moved onto itself: where source and destination overlap, points
+// are read after the walk has written them.
+struct Overlap {
+    const char* name;
+    Point source;
+    Grid block;
+    Point destination;
+    BlockOrientation orientation;
+    Point region;  // top-left corner of the points compared
+    Grid expected;
+};
+
+void PrintTo(const Overlap& c, std::ostream* out) { *out << c.name; }
+
+class OverlappingBlocks : public BlockTest, public ::testing::WithParamInterface<Overlap> {};
+
+TEST_P(OverlappingBlocks, AreReadAsTheWalkHasLeftThem) {
+    const Overlap& c = GetParam();
+    fill_picture(0);
+    put(c.source, c.block);
+    set_block_size(c.block);
+    transfer(c.source, c.destination, c.orientation);
+    const Grid& e = c.expected;
+    EXPECT_EQ(read(c.region, static_cast<int>(e.front().size()), static_cast<int>(e.size())), e);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Moves, OverlappingBlocks,
+    ::testing::Values(
+        Overlap{"one point to the right", {10, 10}, {{1, 2, 3}}, {11, 10}, BlockOrientation::upright, {10, 10}, {{1, 1, 1, 1}}},
+        Overlap{"one point to the left", {10, 10}, {{1, 2, 3}}, {9, 10}, BlockOrientation::upright, {9, 10}, {{1, 2, 3, 3}}},
+        Overlap{"one row down", {10, 10}, {{1}, {2}, {3}}, {10, 11}, BlockOrientation::upright, {10, 10},
+                {{1}, {1}, {1}, {1}}},
+        Overlap{"one row up", {10, 10}, {{1}, {2}, {3}}, {10, 9}, BlockOrientation::upright, {10, 9}, {{1}, {2}, {3}, {3}}},
+        Overlap{"upended in place", {10, 10}, {{1}, {3}, {2}, {1}}, {10, 10}, BlockOrientation::upended, {10, 10},
+                {{1}, {2}, {2}, {1}}},
+        Overlap{"mirrored in place", {10, 10}, {{1, 3, 2, 1}}, {10, 10}, BlockOrientation::mirrored, {10, 10},
+                {{1, 2, 2, 1}}},
+        Overlap{"down and right, two rows of two", {10, 10}, {{1, 2}, {3, 2}}, {11, 11}, BlockOrientation::upright,
+                {10, 10}, {{1, 2, 0}, {3, 1, 2}, {0, 3, 1}}}),
+    testing_support::NAMED_CASE);
 
 TEST_F(BlockTest, ATransferUsesNeitherTheBrushNorTheFillAndKeepsTheSettings) {
     put({40, 40}, {{1, 2}, {3, 1}});

@@ -4,8 +4,10 @@
 
 #include <array>
 #include <cstdint>
+#include <ostream>
 #include <vector>
 
+#include "support/case_name.h"
 #include "support/raster_fixture.h"
 
 namespace {
@@ -85,52 +87,51 @@ const SquareCase SQUARE_CASES[] = {
            row(5, {316, 315, 314, 313, 312}), row(6, {312, 313, 314, 315, 316})})},
 };
 
+void PrintTo(const SquareCase& c, std::ostream* out) { *out << c.name; }
+
 PointSet as_set(const std::vector<Point>& points) { return {points.begin(), points.end()}; }
 
-TEST_F(BrushTest, TheSquareCoversItsPointsAndIsPushedAndShearedInwardAtTheBounds) {
-    for (const SquareCase& c : SQUARE_CASES) {
-        SCOPED_TRACE(c.name);
-        fill_picture(0);
-        state().width = c.bounds_width;
+// The brush of each case's width, with the drawing bounds of its case.
+class TheSquare : public BrushTest, public ::testing::WithParamInterface<SquareCase> {
+protected:
+    void set_widths() {
+        state().width = GetParam().bounds_width;
         set_drawing_bounds(ctx());
-        state().width = c.width;
-        state().current_colour = 2;
-        brush_at(c.centre);
-        EXPECT_EQ(points_of(2), as_set(c.order));
+        state().width = GetParam().width;
     }
+};
+
+TEST_P(TheSquare, CoversItsPointsAndIsPushedAndShearedInwardAtTheBounds) {
+    fill_picture(0);
+    set_widths();
+    state().current_colour = 2;
+    brush_at(GetParam().centre);
+    EXPECT_EQ(points_of(2), as_set(GetParam().order));
 }
 
 // Inversion shows how often each point was written: the points the brush
 // writes twice (where a step was refused) come back to their colour.
-TEST_F(BrushTest, InvertingWithTheSquareRevealsThePointsWrittenTwice) {
-    for (const SquareCase& c : SQUARE_CASES) {
-        SCOPED_TRACE(c.name);
-        fill_picture(1);
-        state().width = c.bounds_width;
-        set_drawing_bounds(ctx());
-        state().width = c.width;
-        state().xor_plot = FLAG_ON;
-        state().precedence_off = FLAG_ON;
-        brush_at(c.centre);
-        EXPECT_EQ(points_of(2), odd_counts(c.order));
-    }
+TEST_P(TheSquare, InvertingRevealsThePointsWrittenTwice) {
+    fill_picture(1);
+    set_widths();
+    state().xor_plot = FLAG_ON;
+    state().precedence_off = FLAG_ON;
+    brush_at(GetParam().centre);
+    EXPECT_EQ(points_of(2), odd_counts(GetParam().order));
 }
 
 // The fill run parks the plotting pen in the scratch slot, so after the
 // brush that slot holds the last point of the square the brush wrote.
-TEST_F(BrushTest, TheLastPointWrittenIsTheEndOfTheBottomRow) {
-    for (const SquareCase& c : SQUARE_CASES) {
-        SCOPED_TRACE(c.name);
-        fill_picture(0);
-        state().width = c.bounds_width;
-        set_drawing_bounds(ctx());
-        state().width = c.width;
-        state().current_colour = 1;
-        state().fill_direction = FILL_UP;
-        brush_at(c.centre);
-        EXPECT_EQ(where(PEN_SCRATCH), c.order.back());
-    }
+TEST_P(TheSquare, WritesTheEndOfItsBottomRowLast) {
+    fill_picture(0);
+    set_widths();
+    state().current_colour = 1;
+    state().fill_direction = FILL_UP;
+    brush_at(GetParam().centre);
+    EXPECT_EQ(where(PEN_SCRATCH), GetParam().order.back());
 }
+
+INSTANTIATE_TEST_SUITE_P(WidthsAndPlaces, TheSquare, ::testing::ValuesIn(SQUARE_CASES), testing_support::NAMED_CASE);
 
 TEST_F(BrushTest, ThePenEndsWhereItBeganAndDescribesThePictureThere) {
     for (std::uint8_t width : {WIDTH_SMALL, WIDTH_MEDIUM, WIDTH_LARGE}) {
@@ -189,32 +190,37 @@ struct PrecedenceCase {
     int expected;  // the code there afterwards
 };
 
-TEST_F(BrushTest, AColourCoversOnlyColoursOfNoHigherPrecedence) {
-    const PrecedenceCase cases[] = {
-        {"colour 0 cannot erase colour 1 at load", {0, 1, 1, 1, 1, 1, 1, 1}, 0, 1, 1},
-        {"colour 0 covers colour 0", {0, 1, 1, 1, 1, 1, 1, 1}, 0, 0, 0},
-        {"colour 1 covers colour 3 of equal precedence", {0, 1, 1, 1, 1, 1, 1, 1}, 1, 3, 1},
-        {"colour 2 covers colour 0", {0, 1, 1, 1, 1, 1, 1, 1}, 2, 0, 2},
-        {"colour 0 raised to 1 erases colour 1", {1, 1, 1, 1, 1, 1, 1, 1}, 0, 1, 0},
-        {"colour 1 below colour 2", {0, 1, 2, 3, 1, 1, 1, 1}, 1, 2, 2},
-        {"colour 3 above colour 2", {0, 1, 2, 3, 1, 1, 1, 1}, 3, 2, 3},
-        {"colour 2 over itself", {0, 1, 2, 3, 1, 1, 1, 1}, 2, 2, 2},
-        {"colour 1 at 3 covers colour 3 at 0", {3, 3, 3, 0, 1, 1, 1, 1}, 1, 3, 1},
-        {"colour 0 covers colour 3 of the same precedence 0", {0, 0, 0, 0, 0, 0, 0, 0}, 0, 3, 0},
-        // At (2, 1) the load-time first pattern draws code 0 (row 1 + column 2 is odd).
-        {"pattern 1 at precedence 0 cannot cover colour 1", {0, 1, 1, 1, 0, 1, 1, 1}, 4, 1, 1},
-        {"pattern 1 at precedence 1 covers colour 1 with its own code", {0, 1, 1, 1, 1, 1, 1, 1}, 4, 1, 0},
-    };
-    for (const PrecedenceCase& c : cases) {
-        SCOPED_TRACE(c.name);
-        fill_picture(0);
-        set_code(2, 1, c.under);
-        state().precedence = c.precedence;
-        state().current_colour = c.colour;
-        brush_at({2, 1});
-        EXPECT_EQ(code_at(2, 1), c.expected);
-    }
+const PrecedenceCase PRECEDENCE_CASES[] = {
+    {"colour 0 cannot erase colour 1 at load", {0, 1, 1, 1, 1, 1, 1, 1}, 0, 1, 1},
+    {"colour 0 covers colour 0", {0, 1, 1, 1, 1, 1, 1, 1}, 0, 0, 0},
+    {"colour 1 covers colour 3 of equal precedence", {0, 1, 1, 1, 1, 1, 1, 1}, 1, 3, 1},
+    {"colour 2 covers colour 0", {0, 1, 1, 1, 1, 1, 1, 1}, 2, 0, 2},
+    {"colour 0 raised to 1 erases colour 1", {1, 1, 1, 1, 1, 1, 1, 1}, 0, 1, 0},
+    {"colour 1 below colour 2", {0, 1, 2, 3, 1, 1, 1, 1}, 1, 2, 2},
+    {"colour 3 above colour 2", {0, 1, 2, 3, 1, 1, 1, 1}, 3, 2, 3},
+    {"colour 2 over itself", {0, 1, 2, 3, 1, 1, 1, 1}, 2, 2, 2},
+    {"colour 1 at 3 covers colour 3 at 0", {3, 3, 3, 0, 1, 1, 1, 1}, 1, 3, 1},
+    {"colour 0 covers colour 3 of the same precedence 0", {0, 0, 0, 0, 0, 0, 0, 0}, 0, 3, 0},
+    // At (2, 1) the load-time first pattern draws code 0 (row 1 + column 2 is odd).
+    {"pattern 1 at precedence 0 cannot cover colour 1", {0, 1, 1, 1, 0, 1, 1, 1}, 4, 1, 1},
+    {"pattern 1 at precedence 1 covers colour 1 with its own code", {0, 1, 1, 1, 1, 1, 1, 1}, 4, 1, 0},
+};
+
+void PrintTo(const PrecedenceCase& c, std::ostream* out) { *out << c.name; }
+
+class APlot : public BrushTest, public ::testing::WithParamInterface<PrecedenceCase> {};
+
+TEST_P(APlot, CoversOnlyColoursOfNoHigherPrecedence) {
+    const PrecedenceCase& c = GetParam();
+    fill_picture(0);
+    set_code(2, 1, c.under);
+    state().precedence = c.precedence;
+    state().current_colour = c.colour;
+    brush_at({2, 1});
+    EXPECT_EQ(code_at(2, 1), c.expected);
 }
+
+INSTANTIATE_TEST_SUITE_P(Precedences, APlot, ::testing::ValuesIn(PRECEDENCE_CASES), testing_support::NAMED_CASE);
 
 TEST_F(BrushTest, EachPointOfTheSquareIsTestedOnItsOwn) {
     state().precedence = {0, 1, 2, 3, 1, 1, 1, 1};
@@ -305,45 +311,50 @@ struct FillCase {
 
 const std::array<std::uint8_t, 8> AT_LOAD{0, 1, 1, 1, 1, 1, 1, 1};
 
-TEST_F(BrushTest, AFillRunGoesOnOverLowerPrecedenceUpToAPointOfEqualOrHigherPrecedenceOrTheBound) {
-    const FillCase cases[] = {
-        {"down to the bottom", FILL_DOWN, {10, 10}, {}, AT_LOAD, rectangle(10, 10, 10, 199)},
-        {"up to the top", FILL_UP, {10, 100}, {}, AT_LOAD, rectangle(10, 0, 10, 100)},
-        {"right to the edge", FILL_RIGHT, {10, 10}, {}, AT_LOAD, rectangle(10, 10, 319, 10)},
-        {"left to the edge", FILL_LEFT, {10, 10}, {}, AT_LOAD, rectangle(0, 10, 10, 10)},
-        {"down to a point of equal precedence", FILL_DOWN, {10, 10}, {{{10, 50}, 2}}, AT_LOAD, rectangle(10, 10, 10, 49)},
-        {"down to a point of higher precedence", FILL_DOWN, {10, 10}, {{{10, 50}, 2}}, {0, 1, 2, 1, 1, 1, 1, 1},
-         rectangle(10, 10, 10, 49)},
-        {"down over a point of lower precedence", FILL_DOWN, {10, 10}, {{{10, 50}, 2}}, {0, 2, 1, 1, 1, 1, 1, 1},
-         rectangle(10, 10, 10, 199)},
-        {"up to a point of higher precedence", FILL_UP, {10, 100}, {{{10, 20}, 3}}, {0, 1, 1, 2, 1, 1, 1, 1},
-         rectangle(10, 21, 10, 100)},
-        {"left to a point of higher precedence", FILL_LEFT, {10, 10}, {{{5, 10}, 3}}, {0, 1, 1, 2, 1, 1, 1, 1},
-         rectangle(6, 10, 10, 10)},
-        {"right into the current colour", FILL_RIGHT, {10, 10}, {{{11, 10}, 1}}, AT_LOAD, rectangle(10, 10, 11, 10)},
-        {"right over colour 2 of lower precedence, stopped by colour 1", FILL_RIGHT, {10, 10},
-         {{{12, 10}, 2}, {{20, 10}, 1}}, {0, 2, 1, 1, 1, 1, 1, 1}, rectangle(10, 10, 20, 10)},
-        {"from a point on the bottom bound", FILL_DOWN, {10, 199}, {}, AT_LOAD, {{10, 199}}},
-        {"from a point on the left bound", FILL_LEFT, {0, 7}, {}, AT_LOAD, {{0, 7}}},
-        {"from a point on the top bound", FILL_UP, {300, 0}, {}, AT_LOAD, {{300, 0}}},
-        {"from a point on the right bound", FILL_RIGHT, {319, 150}, {}, AT_LOAD, {{319, 150}}},
-    };
-    for (const FillCase& c : cases) {
-        SCOPED_TRACE(c.name);
-        fill_picture(0);
-        for (const auto& [p, code] : c.already) set_code(p.x, p.y, code);
-        state().precedence = c.precedence;
-        state().fill_direction = c.direction;
-        state().current_colour = 1;
-        brush_at(c.start);
-        EXPECT_EQ(points_of(1), c.expected);
-        EXPECT_EQ(where(PEN_LIVE), c.start) << "the run gives the pen back";
-        for (const auto& [p, code] : c.already) {
-            if (c.expected.contains(p)) continue;
-            EXPECT_EQ(code_at(p.x, p.y), code) << p;
-        }
+const FillCase FILL_CASES[] = {
+    {"down to the bottom", FILL_DOWN, {10, 10}, {}, AT_LOAD, rectangle(10, 10, 10, 199)},
+    {"up to the top", FILL_UP, {10, 100}, {}, AT_LOAD, rectangle(10, 0, 10, 100)},
+    {"right to the edge", FILL_RIGHT, {10, 10}, {}, AT_LOAD, rectangle(10, 10, 319, 10)},
+    {"left to the edge", FILL_LEFT, {10, 10}, {}, AT_LOAD, rectangle(0, 10, 10, 10)},
+    {"down to a point of equal precedence", FILL_DOWN, {10, 10}, {{{10, 50}, 2}}, AT_LOAD, rectangle(10, 10, 10, 49)},
+    {"down to a point of higher precedence", FILL_DOWN, {10, 10}, {{{10, 50}, 2}}, {0, 1, 2, 1, 1, 1, 1, 1},
+     rectangle(10, 10, 10, 49)},
+    {"down over a point of lower precedence", FILL_DOWN, {10, 10}, {{{10, 50}, 2}}, {0, 2, 1, 1, 1, 1, 1, 1},
+     rectangle(10, 10, 10, 199)},
+    {"up to a point of higher precedence", FILL_UP, {10, 100}, {{{10, 20}, 3}}, {0, 1, 1, 2, 1, 1, 1, 1},
+     rectangle(10, 21, 10, 100)},
+    {"left to a point of higher precedence", FILL_LEFT, {10, 10}, {{{5, 10}, 3}}, {0, 1, 1, 2, 1, 1, 1, 1},
+     rectangle(6, 10, 10, 10)},
+    {"right into the current colour", FILL_RIGHT, {10, 10}, {{{11, 10}, 1}}, AT_LOAD, rectangle(10, 10, 11, 10)},
+    {"right over colour 2 of lower precedence, stopped by colour 1", FILL_RIGHT, {10, 10},
+     {{{12, 10}, 2}, {{20, 10}, 1}}, {0, 2, 1, 1, 1, 1, 1, 1}, rectangle(10, 10, 20, 10)},
+    {"from a point on the bottom bound", FILL_DOWN, {10, 199}, {}, AT_LOAD, {{10, 199}}},
+    {"from a point on the left bound", FILL_LEFT, {0, 7}, {}, AT_LOAD, {{0, 7}}},
+    {"from a point on the top bound", FILL_UP, {300, 0}, {}, AT_LOAD, {{300, 0}}},
+    {"from a point on the right bound", FILL_RIGHT, {319, 150}, {}, AT_LOAD, {{319, 150}}},
+};
+
+void PrintTo(const FillCase& c, std::ostream* out) { *out << c.name; }
+
+class AFillRun : public BrushTest, public ::testing::WithParamInterface<FillCase> {};
+
+TEST_P(AFillRun, GoesOnOverLowerPrecedenceUpToAPointOfEqualOrHigherPrecedenceOrTheBound) {
+    const FillCase& c = GetParam();
+    fill_picture(0);
+    for (const auto& [p, code] : c.already) set_code(p.x, p.y, code);
+    state().precedence = c.precedence;
+    state().fill_direction = c.direction;
+    state().current_colour = 1;
+    brush_at(c.start);
+    EXPECT_EQ(points_of(1), c.expected);
+    EXPECT_EQ(where(PEN_LIVE), c.start) << "the run gives the pen back";
+    for (const auto& [p, code] : c.already) {
+        if (c.expected.contains(p)) continue;
+        EXPECT_EQ(code_at(p.x, p.y), code) << p;
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(DirectionsAndPrecedences, AFillRun, ::testing::ValuesIn(FILL_CASES), testing_support::NAMED_CASE);
 
 TEST_F(BrushTest, AFillRunStopsAtTheNarrowedBoundsOfTheWiderWidths) {
     const struct {

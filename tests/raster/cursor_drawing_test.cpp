@@ -349,11 +349,11 @@ TEST_F(CursorTest, HideCursorSkipsAsManyRequestsAsItsDrawingWasHandedOver) {
         for (int skipped = 0; skipped < -kept; ++skipped) {
             hide_cursor(ctx(), PEN_LIVE);
             EXPECT_EQ(picture(), with_cursor);
-            EXPECT_EQ(state().keep_cursor_image, kept + skipped + 1);
         }
         hide_cursor(ctx(), PEN_LIVE);
         EXPECT_EQ(picture(), bare);
-        EXPECT_EQ(state().keep_cursor_image, 0);
+        hide_cursor(ctx(), PEN_LIVE);
+        EXPECT_EQ(picture(), with_cursor) << "the count is used up: a request toggles the shape";
     }
 }
 
@@ -372,7 +372,11 @@ TEST_F(CursorTest, ACursorHandedOverToThePointStaysAsItsMarkerWhileTheCursorMove
     toggle_marker(ctx(), PEN_LIVE);
 
     EXPECT_EQ(changed_since(bare), joined({cross_hair_at(100, 100), cross_hair_at(120, 100)}));
-    EXPECT_EQ(state().keep_cursor_image, 0);
+    // Its next move takes the cursor's own drawing along.
+    hide_cursor(ctx(), PEN_LIVE);
+    for (int i = 0; i < 20; ++i) step_right(ctx(), PEN_LIVE);
+    toggle_marker(ctx(), PEN_LIVE);
+    EXPECT_EQ(changed_since(bare), joined({cross_hair_at(100, 100), cross_hair_at(140, 100)}));
 
     erase_all_markers(ctx());
     EXPECT_EQ(picture(), bare);
@@ -413,8 +417,11 @@ TEST_F(CursorTest, EraseAllMarkersLeavesACursorWhoseDrawingBelongsToPenOne) {
     erase_all_markers(ctx());
 
     EXPECT_EQ(picture(), bare) << "pen 1 took the one drawing off, the cursor left it";
-    EXPECT_EQ(state().keep_cursor_image, 0);
     for (PenSlot slot : {PEN_LIVE, PEN_NEWEST, PEN_PREVIOUS}) EXPECT_EQ(pen(slot).marker, MARKER_NONE) << int{slot};
+    // The next cursor drawn is the cursor's own: hiding it takes it off.
+    toggle_marker(ctx(), PEN_LIVE);
+    hide_cursor(ctx(), PEN_LIVE);
+    EXPECT_EQ(picture(), bare);
 }
 
 TEST_F(CursorTest, EraseAllMarkersTogglesTwoMarkedPensOnOnePointTwice) {
@@ -459,8 +466,9 @@ TEST_F(CursorTest, ToggleAllMarkersTakesTheMarkedShapesOffAndPutsThemBack) {
     EXPECT_EQ(pen(PEN_PREVIOUS).marker, MARKER_BLOCK);
     EXPECT_EQ(pen(PEN_NEWEST).marker, MARKER_CROSS);
     EXPECT_EQ(pen(PEN_LIVE).marker, MARKER_CROSS);
-    EXPECT_EQ(state().keep_cursor_image, -1);
     expect_plot_flags_off();
+    hide_cursor(ctx(), PEN_LIVE);
+    EXPECT_EQ(picture(), with_shapes) << "the cursor's drawing is still handed over";
 }
 
 TEST_F(CursorTest, ToggleAllMarkersPassesOverPensWithoutAMarker) {

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <ostream>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -143,29 +145,38 @@ const LineCase LINE_CASES[] = {
     {{7, 9}, {7, 9}, {{7, 9}}},
 };
 
-TEST_F(FigureTest, ALineBrushesExactlyThePointsOfItsWalk) {
-    for (const LineCase& c : LINE_CASES) {
-        SCOPED_TRACE(testing::Message() << c.from << " to " << c.to);
-        fill_picture(0);
-        state().current_colour = 1;
-        line(c.from, c.to);
-        EXPECT_EQ(points_of(1), as_set(c.brushed));
-        EXPECT_EQ(where(PEN_LIVE), c.to);
-        EXPECT_EQ(pen(PEN_LIVE), relocated(PEN_LIVE));
-    }
+void PrintTo(const LineCase& c, std::ostream* out) { *out << c.from << " to " << c.to; }
+
+// A line's name: From0x0To5x2.
+std::string name_of(const ::testing::TestParamInfo<LineCase>& test) {
+    const LineCase& c = test.param;
+    return "From" + std::to_string(c.from.x) + "x" + std::to_string(c.from.y) + "To" + std::to_string(c.to.x) + "x" +
+           std::to_string(c.to.y);
+}
+
+class ALine : public FigureTest, public ::testing::WithParamInterface<LineCase> {};
+
+TEST_P(ALine, BrushesExactlyThePointsOfItsWalk) {
+    const LineCase& c = GetParam();
+    fill_picture(0);
+    state().current_colour = 1;
+    line(c.from, c.to);
+    EXPECT_EQ(points_of(1), as_set(c.brushed));
+    EXPECT_EQ(where(PEN_LIVE), c.to);
+    EXPECT_EQ(pen(PEN_LIVE), relocated(PEN_LIVE));
 }
 
 // Drawn by inversion, a point brushed twice in a row comes back: what stays
 // inverted shows the repeats of the walk.
-TEST_F(FigureTest, ALineDrawnByInversionShowsThePointsItBrushesTwice) {
-    for (const LineCase& c : LINE_CASES) {
-        SCOPED_TRACE(testing::Message() << c.from << " to " << c.to);
-        fill_picture(0);
-        state().xor_plot = state().precedence_off = FLAG_ON;
-        line(c.from, c.to);
-        EXPECT_EQ(points_of(3), odd_counts(c.brushed));
-    }
+TEST_P(ALine, DrawnByInversionShowsThePointsItBrushesTwice) {
+    const LineCase& c = GetParam();
+    fill_picture(0);
+    state().xor_plot = state().precedence_off = FLAG_ON;
+    line(c.from, c.to);
+    EXPECT_EQ(points_of(3), odd_counts(c.brushed));
 }
+
+INSTANTIATE_TEST_SUITE_P(Walks, ALine, ::testing::ValuesIn(LINE_CASES), name_of);
 
 TEST_F(FigureTest, TheTwoDirectionsOfALineDiffer) {
     const struct {

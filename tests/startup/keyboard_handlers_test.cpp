@@ -4,6 +4,7 @@
 #include <array>
 
 #include "support/chroma_fixture.h"
+#include "support/scan_codes.h"
 #include "platform/memory.h"
 #include "startup/keyboard_handlers.h"
 #include "control/memory_layout.h"
@@ -14,9 +15,7 @@ namespace layout = chroma::layout;
 
 namespace {
 
-constexpr std::uint8_t CTRL = 0x1D, ALT = 0x38, KP_PLUS = 0x4E, LEFT_SHIFT = 0x2A, EQUALS = 0x0D, DEL = 0x53,
-                       RIGHT = 0x4D, NUM_LOCK = 0x45, SCROLL_LOCK = 0x46, ESC = 0x01,
-                       Y = 0x15;
+namespace scan = testing_support::scan;
 constexpr machine::FarAddr BIOS_KEYBOARD_ISR{0xF000, 0xE987};
 constexpr machine::FarAddr BIOS_IRET{0xF000, 0xFF53};
 
@@ -36,24 +35,24 @@ protected:
 
     // "+" typed on the main keyboard: the edit screen's way to the menu.
     void type_plus_at(std::int64_t ms) {
-        f.press_at(ms, LEFT_SHIFT);
-        f.tap_at(ms, EQUALS);
-        f.release_at(ms, LEFT_SHIFT);
+        f.press_at(ms, scan::LEFT_SHIFT);
+        f.tap_at(ms, scan::EQUALS);
+        f.release_at(ms, scan::LEFT_SHIFT);
     }
     // "+" to the menu, then the menu's End, confirmed, which for a resident
     // copy is the return to HOST.
     void leave_editor_at(std::int64_t ms) {
         type_plus_at(ms);
-        f.tap_at(ms + 100, ESC);
-        f.tap_at(ms + 150, Y);
+        f.tap_at(ms + 100, scan::ESC);
+        f.tap_at(ms + 150, scan::Y);
     }
     void hot_key_at(std::int64_t ms) {
-        f.press_at(ms, CTRL);
-        f.press_at(ms + 10, ALT);
-        f.press_at(ms + 20, KP_PLUS);
-        f.release_at(ms + 100, KP_PLUS);
-        f.release_at(ms + 110, ALT);
-        f.release_at(ms + 120, CTRL);
+        f.press_at(ms, scan::CTRL);
+        f.press_at(ms + 10, scan::ALT);
+        f.press_at(ms + 20, scan::KEYPAD_PLUS);
+        f.release_at(ms + 100, scan::KEYPAD_PLUS);
+        f.release_at(ms + 110, scan::ALT);
+        f.release_at(ms + 120, scan::CTRL);
     }
     void at(std::int64_t ms, std::function<void()> check) {
         f.host().after_ms(ms, [check](machine::Machine&) { check(); });
@@ -125,7 +124,7 @@ TEST_F(ResidentCopy, AWholeActivationAndReturnGivesTheInterruptedProgramItsConte
 }
 
 TEST_F(ResidentCopy, TheHotKeyWorksInEveryOrderWithRepeats) {
-    std::array<std::uint8_t, 3> keys{CTRL, ALT, KP_PLUS};
+    std::array<std::uint8_t, 3> keys{scan::CTRL, scan::ALT, scan::KEYPAD_PLUS};
     std::sort(keys.begin(), keys.end());
     int orders = 0;
     do {
@@ -141,11 +140,11 @@ TEST_F(ResidentCopy, TheHotKeyWorksInEveryOrderWithRepeats) {
         // editor to the menu and back again: whichever screen is up at 2 s,
         // "+", Esc and Y twice end at the menu's End, confirmed.
         for (std::int64_t ms : {2000, 2300}) {
-            g.press_at(ms, LEFT_SHIFT);
-            g.tap_at(ms, EQUALS);
-            g.release_at(ms, LEFT_SHIFT);
-            g.tap_at(ms + 100, ESC);
-            g.tap_at(ms + 200, Y);
+            g.press_at(ms, scan::LEFT_SHIFT);
+            g.tap_at(ms, scan::EQUALS);
+            g.release_at(ms, scan::LEFT_SHIFT);
+            g.tap_at(ms + 100, scan::ESC);
+            g.tap_at(ms + 200, scan::Y);
         }
         g.run("HOST", "");
         // Only an activation fills in the interrupted program's registers.
@@ -158,31 +157,31 @@ TEST_F(ResidentCopy, TheHotKeyWorksInEveryOrderWithRepeats) {
 }
 
 TEST_F(ResidentCopy, ReleasesWhosePressWasNotSeenDoNotCountAndAPressAfterAReleaseCountsAgain) {
-    f.release_at(100, CTRL);
-    f.release_at(110, ALT);
-    f.release_at(120, KP_PLUS);
+    f.release_at(100, scan::CTRL);
+    f.release_at(110, scan::ALT);
+    f.release_at(120, scan::KEYPAD_PLUS);
     at(200, [&] { EXPECT_EQ(state().hot_key_countdown, 3); });
-    f.press_at(300, CTRL);
-    f.release_at(400, CTRL);
-    f.press_at(500, CTRL);
+    f.press_at(300, scan::CTRL);
+    f.release_at(400, scan::CTRL);
+    f.press_at(500, scan::CTRL);
     at(600, [&] { EXPECT_EQ(state().hot_key_countdown, 2); });
-    f.release_at(700, CTRL);
+    f.release_at(700, scan::CTRL);
     at(800, [&] { EXPECT_EQ(state().hot_key_countdown, 3); });
     f.run("HOST", "");
     EXPECT_TRUE(resident_waiting());
 }
 
 TEST_F(ResidentCopy, DelIsSwallowedWhileCtrlAndAltAreHeld) {
-    f.press_at(100, CTRL);
-    f.press_at(200, ALT);
-    f.tap_at(300, DEL);  // would reset the PC if the BIOS saw it
+    f.press_at(100, scan::CTRL);
+    f.press_at(200, scan::ALT);
+    f.tap_at(300, scan::DEL);  // would reset the PC if the BIOS saw it
     at(400, [&] {
         EXPECT_EQ(state().hot_key_countdown, 1);
         EXPECT_TRUE(f.bios_keys().empty());
     });
-    f.release_at(500, ALT);
-    f.release_at(500, CTRL);
-    f.tap_at(600, DEL);
+    f.release_at(500, scan::ALT);
+    f.release_at(500, scan::CTRL);
+    f.tap_at(600, scan::DEL);
     at(700, [&] { EXPECT_EQ(f.bios_keys(), (std::vector<std::uint16_t>{0x5300})); });
     f.run("HOST", "");
 }
@@ -206,31 +205,31 @@ void install_spy(machine::Machine& m, chroma::EditorState& s, std::vector<std::u
 
 TEST_F(ResidentCopy, OnTheEditScreenHeldKeysLocksAndCtrlAltDelDoNotGetThrough) {
     std::vector<std::uint8_t> codes;
-    f.press_at(100, CTRL);
-    f.press_at(110, ALT);
-    f.press_at(120, KP_PLUS);
+    f.press_at(100, scan::CTRL);
+    f.press_at(110, scan::ALT);
+    f.press_at(120, scan::KEYPAD_PLUS);
     f.host().after_ms(200, [&](machine::Machine& m) { install_spy(m, state(), codes); });
-    f.release_at(300, KP_PLUS);
-    f.press_at(400, RIGHT);
+    f.release_at(300, scan::KEYPAD_PLUS);
+    f.press_at(400, scan::RIGHT);
     at(1500, [&] { EXPECT_EQ(state().key_held[4], chroma::FLAG_ON); });
-    f.release_at(1600, RIGHT);
-    f.tap_at(1700, DEL);  // Ctrl and Alt still held
-    f.tap_at(1800, NUM_LOCK);
-    f.tap_at(1850, SCROLL_LOCK);
-    f.release_at(1900, ALT);
-    f.release_at(1900, CTRL);
-    f.press_at(2000, LEFT_SHIFT);
-    at(2050, [&] { EXPECT_EQ(state().last_shift_scan, LEFT_SHIFT); });
-    f.release_at(2060, LEFT_SHIFT);
-    at(2070, [&] { EXPECT_EQ(state().last_shift_scan, LEFT_SHIFT | 0x80); });
+    f.release_at(1600, scan::RIGHT);
+    f.tap_at(1700, scan::DEL);  // Ctrl and Alt still held
+    f.tap_at(1800, scan::NUM_LOCK);
+    f.tap_at(1850, scan::SCROLL_LOCK);
+    f.release_at(1900, scan::ALT);
+    f.release_at(1900, scan::CTRL);
+    f.press_at(2000, scan::LEFT_SHIFT);
+    at(2050, [&] { EXPECT_EQ(state().last_shift_scan, scan::LEFT_SHIFT); });
+    f.release_at(2060, scan::LEFT_SHIFT);
+    at(2070, [&] { EXPECT_EQ(state().last_shift_scan, scan::LEFT_SHIFT | 0x80); });
     leave_editor_at(2100);
     f.run("HOST", "");
 
-    EXPECT_EQ(std::count(codes.begin(), codes.end(), RIGHT), 1);
-    for (std::uint8_t swallowed : {std::uint8_t(RIGHT | 0x80), DEL, std::uint8_t(DEL | 0x80), NUM_LOCK,
-                                   std::uint8_t(NUM_LOCK | 0x80), SCROLL_LOCK, std::uint8_t(SCROLL_LOCK | 0x80)})
+    EXPECT_EQ(std::count(codes.begin(), codes.end(), scan::RIGHT), 1);
+    for (std::uint8_t swallowed : {std::uint8_t(scan::RIGHT | 0x80), scan::DEL, std::uint8_t(scan::DEL | 0x80), scan::NUM_LOCK,
+                                   std::uint8_t(scan::NUM_LOCK | 0x80), scan::SCROLL_LOCK, std::uint8_t(scan::SCROLL_LOCK | 0x80)})
         EXPECT_EQ(std::count(codes.begin(), codes.end(), swallowed), 0) << int(swallowed);
-    EXPECT_EQ(std::count(codes.begin(), codes.end(), std::uint8_t(ALT | 0x80)), 1);
+    EXPECT_EQ(std::count(codes.begin(), codes.end(), std::uint8_t(scan::ALT | 0x80)), 1);
     EXPECT_EQ(state().key_held[4], 0);
     EXPECT_EQ(f.machine().memory().read8(0x417) & 0x30, 0);  // Num and Scroll Lock unchanged
     EXPECT_TRUE(resident_waiting());
@@ -239,13 +238,13 @@ TEST_F(ResidentCopy, OnTheEditScreenHeldKeysLocksAndCtrlAltDelDoNotGetThrough) {
 TEST_F(ResidentCopy, EscWhileArmedLeavesForTheMenuAtOnce) {
     hot_key_at(100);
     at(400, [&] { state().esc_abort_armed = chroma::FLAG_ON; });
-    f.tap_at(500, ESC);
+    f.tap_at(500, scan::ESC);
     at(600, [&] {
         EXPECT_EQ(state().edit_screen_active, chroma::FLAG_OFF);
         EXPECT_EQ(state().esc_abort_armed, chroma::FLAG_OFF);
     });
-    f.tap_at(700, ESC);
-    f.tap_at(750, Y);
+    f.tap_at(700, scan::ESC);
+    f.tap_at(750, scan::Y);
     at(800, [&] { EXPECT_TRUE(resident_waiting()); });
     f.run("HOST", "");
 }

@@ -16,13 +16,14 @@
 #include "control/memory_layout.h"
 #include "machine/dos/dos_clock.h"
 #include "support/chroma_fixture.h"
+#include "support/scan_codes.h"
 
 using machine::DateTime;
 using startup_tests::ChromaFixture;
 
 namespace {
 
-constexpr std::uint8_t LEFT_SHIFT = 0x2A, EQUALS = 0x0D;
+namespace scan = testing_support::scan;
 constexpr std::uint8_t TITLE_BAR_ATTRIBUTE = 0x1F;
 constexpr std::uint32_t TEXT_PAGE = 0xB8000;
 constexpr int COLUMNS = 80;
@@ -84,9 +85,9 @@ public:
     }
     // "+": from the menu to the edit screen.
     void type_plus_at(std::int64_t ms) {
-        f.press_at(ms, LEFT_SHIFT);
-        f.tap_at(ms, EQUALS);
-        f.release_at(ms, LEFT_SHIFT);
+        f.press_at(ms, scan::LEFT_SHIFT);
+        f.tap_at(ms, scan::EQUALS);
+        f.release_at(ms, scan::LEFT_SHIFT);
     }
     void at(std::int64_t ms, std::function<void(machine::Machine&)> action) { f.host().after_ms(ms, std::move(action)); }
     void run() { f.run("CHROMA", ""); }

@@ -68,6 +68,16 @@ std::string io_with_new_name(const std::string& choices, const std::string& name
 
 std::string from_the_menu(const std::string& body) { return "wait 4s\n" + body; }
 
+std::string edit_keys(const std::string& keys) {
+    std::string script;
+    std::istringstream lines(keys);
+    for (std::string line; std::getline(lines, line);)
+        script += line == "confirm" ? "down Space\nwait 100ms\nup Space\nwait 100ms\n" : line + "\nwait 60ms\n";
+    return script;
+}
+
+std::string edit_script(const std::string& keys) { return from_the_menu("type +\nwait 100ms\n" + edit_keys(keys)); }
+
 FolderFiles files_in(const std::filesystem::path& folder) {
     FolderFiles files;
     for (const auto& entry : std::filesystem::directory_iterator(folder)) {

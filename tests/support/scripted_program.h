@@ -45,6 +45,11 @@ private:
 std::string io_with_new_name(const std::string& choices, const std::string& name, const std::string& after = "");
 // The banner's time, then `body`.
 std::string from_the_menu(const std::string& body);
+// Keys of the edit screen, a script line each, 60 ms apart; "confirm" presses
+// and lets go of the Space bar, a pass each.
+std::string edit_keys(const std::string& keys);
+// From the menu, "+" to the edit screen, then edit_keys(`keys`).
+std::string edit_script(const std::string& keys);
 
 // A folder's files and what each holds, for telling that nothing changed.
 using FolderFiles = std::vector<std::pair<std::string, std::vector<std::uint8_t>>>;

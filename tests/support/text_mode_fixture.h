@@ -16,17 +16,9 @@
 #include "platform/bios_video.h"
 #include "state/shared_types.h"
 #include "support/program_fixture.h"
+#include "support/scan_codes.h"
 
 namespace testing_support {
-
-// Set-1 make codes of the keys the tests press.
-namespace scan {
-inline constexpr std::uint8_t ESC = 0x01, ONE = 0x02, BACKSPACE = 0x0E, Y = 0x15, ENTER = 0x1C, CTRL = 0x1D;
-inline constexpr std::uint8_t A = 0x1E, K = 0x25, LEFT_SHIFT = 0x2A, X = 0x2D, N = 0x31, ALT = 0x38;
-inline constexpr std::uint8_t SPACE = 0x39, F1 = 0x3B, F2 = 0x3C, F7 = 0x41, F10 = 0x44, HOME = 0x47;
-inline constexpr std::uint8_t UP = 0x48, PAGE_UP = 0x49, LEFT = 0x4B, END = 0x4F, DOWN = 0x50, INSERT = 0x52;
-inline constexpr std::uint8_t DEL = 0x53;
-}  // namespace scan
 
 // One keystroke: the modifiers go down, the key goes down and up, the modifiers come up.
 struct Stroke {

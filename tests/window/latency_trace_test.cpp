@@ -18,10 +18,13 @@
 
 #include "frontend/sdl/latency_trace.h"
 #include "machine/pc.h"
+#include "support/scan_codes.h"
 #include "support/test_folder.h"
 #include "support/test_host.h"
 
 namespace {
+
+namespace scan = testing_support::scan;
 
 using frontend::LatencyTrace;
 using machine::KeyStage;
@@ -77,7 +80,7 @@ protected:
 };
 
 TEST_F(LatencyTraceTest, AKeyWhosePassChangesThePictureShowsInTheFirstFramePresentedAfterIt) {
-    auto right = send(SDL_SCANCODE_RIGHT, 0x4D, true, 10);
+    auto right = send(SDL_SCANCODE_RIGHT, scan::RIGHT, true, 10);
     reached(right, KeyStage::read, 12);
     reached(right, KeyStage::stored, 12);
     presented(30);  // a frame of something else, before the pass took the key
@@ -91,7 +94,7 @@ TEST_F(LatencyTraceTest, AKeyWhosePassChangesThePictureShowsInTheFirstFramePrese
 }
 
 TEST_F(LatencyTraceTest, ACodeTheBiosMakesNoKeystrokeOfIsTakenWhenReadAndMayChangeNothing) {
-    auto shift = send(SDL_SCANCODE_LSHIFT, 0x2A, true, 100);
+    auto shift = send(SDL_SCANCODE_LSHIFT, scan::LEFT_SHIFT, true, 100);
     reached(shift, KeyStage::read, 101);
     settled(102);
     presented(103);
@@ -99,7 +102,7 @@ TEST_F(LatencyTraceTest, ACodeTheBiosMakesNoKeystrokeOfIsTakenWhenReadAndMayChan
 }
 
 TEST_F(LatencyTraceTest, AFrameShownWhileThePassRunsCountsWhenTheSettledPictureStillDiffers) {
-    auto a = send(SDL_SCANCODE_A, 0x1E, true, 10);
+    auto a = send(SDL_SCANCODE_A, scan::A, true, 10);
     reached(a, KeyStage::read, 11);
     reached(a, KeyStage::stored, 11);
     reached(a, KeyStage::taken, 50);
@@ -111,7 +114,7 @@ TEST_F(LatencyTraceTest, AFrameShownWhileThePassRunsCountsWhenTheSettledPictureS
 }
 
 TEST_F(LatencyTraceTest, AChangeUndoneBeforeThePassEndsIsNoEffect) {
-    auto a = send(SDL_SCANCODE_A, 0x1E, false, 10);
+    auto a = send(SDL_SCANCODE_A, scan::A, false, 10);
     reached(a, KeyStage::read, 11);
     draw();
     presented(20);
@@ -122,8 +125,8 @@ TEST_F(LatencyTraceTest, AChangeUndoneBeforeThePassEndsIsNoEffect) {
 }
 
 TEST_F(LatencyTraceTest, EachKeyOfAPassIsMeasuredFromItsOwnTaking) {
-    auto down = send(SDL_SCANCODE_SPACE, 0x39, true, 10);
-    auto up = send(SDL_SCANCODE_SPACE, 0x39, false, 15);
+    auto down = send(SDL_SCANCODE_SPACE, scan::SPACE, true, 10);
+    auto up = send(SDL_SCANCODE_SPACE, scan::SPACE, false, 15);
     reached(down, KeyStage::read, 11);
     reached(down, KeyStage::stored, 11);
     reached(up, KeyStage::read, 16);
@@ -141,11 +144,11 @@ TEST_F(LatencyTraceTest, EachKeyOfAPassIsMeasuredFromItsOwnTaking) {
 
 TEST_F(LatencyTraceTest, ReadyLinesAndKeysDoneWithAreInTheFileWhileTheRunGoesOn) {
     trace.ready("edit screen", at_ms(5));
-    auto shift = send(SDL_SCANCODE_LSHIFT, 0x2A, true, 100);
+    auto shift = send(SDL_SCANCODE_LSHIFT, scan::LEFT_SHIFT, true, 100);
     reached(shift, KeyStage::read, 101);
     settled(102);
     trace.ready("menu", at_ms(103));
-    auto a = send(SDL_SCANCODE_A, 0x1E, true, 110);
+    auto a = send(SDL_SCANCODE_A, scan::A, true, 110);
     reached(a, KeyStage::read, 111);
     EXPECT_EQ(lines_of(file), (std::vector<std::string>{
                                   LatencyTrace::HEADER, "ready edit-screen " + us(5),
@@ -154,7 +157,7 @@ TEST_F(LatencyTraceTest, ReadyLinesAndKeysDoneWithAreInTheFileWhileTheRunGoesOn)
 }
 
 TEST_F(LatencyTraceTest, AKeyTheRunEndsBeforeLeavesDashes) {
-    auto a = send(SDL_SCANCODE_A, 0x1E, true, 10);
+    auto a = send(SDL_SCANCODE_A, scan::A, true, 10);
     reached(a, KeyStage::read, 11);
     reached(a, KeyStage::stored, 11);
     EXPECT_EQ(written()[1], "1 down A 1E " + us(10) + ' ' + us(11) + " - - -");

@@ -210,8 +210,12 @@ TEST_F(WindowRunTest, FullScreenWithoutAWindowManagerShowsTheEditScreenUnderItsT
         window_tests::window_showing(headless_edit_screen(script), SCREEN_WIDTH, SCREEN_HEIGHT);
     ASSERT_TRUE(window_tests::shows_something(expected));
     std::ofstream(root_ / "window" / "edit.txt") << script;
-    // Without the hint, which the window draws over the first edit screen.
-    RunningWindow window(root_ / "window", display_->name(), {"--fullscreen", "--no-hints", "--script", "edit.txt"});
+    // Without the hint, which the window draws over the first edit screen; with
+    // the keyboard alone, as headless, for the pointer rests on the picture,
+    // where the pad's puck would bring the cursor once the window hands the PC
+    // its first events, after the macro's Plus.
+    RunningWindow window(root_ / "window", display_->name(),
+                         {"--fullscreen", "--no-hints", "--device", "keyboard", "--script", "edit.txt"});
 
     std::string wm_name, net_wm_name;
     bool shown = eventually(window, [&] {
@@ -385,7 +389,8 @@ TEST_F(WindowRunTest, KeysTypedOnTheEditScreenAreTracedToTheFramesThatShowThem) 
         }
         if (auto presented = time_in(k.presented)) {
             ASSERT_TRUE(k.settled) << lines[i + 1];
-            EXPECT_GT(*presented, *k.taken) << "shown before it was taken: " << lines[i + 1];
+            // On the virtual clock the work between taking a key and showing its frame takes no time.
+            EXPECT_GE(*presented, *k.taken) << "shown before it was taken: " << lines[i + 1];
         } else if (k.presented != "none") {
             EXPECT_EQ(k.presented, "-") << lines[i + 1];
         }
@@ -485,6 +490,23 @@ protected:
             return {};
         }
     }
+    // A stroke of the mouse with its button held, from the first point through
+    // the others: down once the cursor shows at the first and a pass has seen
+    // the button (the cross-hair leaves its centre alone: the first dot shows
+    // there), on to each point once the cursor shows at the one before.
+    ::testing::AssertionResult stroke(const std::vector<std::pair<int, int>>& points) {
+        const std::pair<int, int> first = points.front();
+        if (!x(mouse_to(first.first, first.second)) || !eventually([&] { return cursor_at(first.first, first.second); }))
+            return ::testing::AssertionFailure() << "the cursor never came to the mouse";
+        if (!x("mousedown 1") || !eventually([&] { return point_drawn(window_pixels(), first.first, first.second); }))
+            return ::testing::AssertionFailure() << "no dot under the button";
+        for (const std::pair<int, int>& point : points)
+            if (!x(mouse_to(point.first, point.second)) || !eventually([&] { return cursor_at(point.first, point.second); }))
+                return ::testing::AssertionFailure() << "the cursor never came to " << point.first << ", " << point.second;
+        if (!x("mouseup 1")) return ::testing::AssertionFailure() << "the button did not come up";
+        return ::testing::AssertionSuccess();
+    }
+
     // The point is not black.
     bool point_drawn(const testing_support::RgbImage& pixels, int point_x, int point_y) {
         return pixel_at(pixels, window_x(point_x), window_y(point_y)) != std::array<std::uint8_t, 3>{};
@@ -527,16 +549,9 @@ TEST_F(DesktopTest, TheMouseDraggedOverThePictureDrawsInDotMode) {
     ASSERT_TRUE(x("key plus"));
     ASSERT_TRUE(wait_for("edit-screen")) << output();
     // Down at the first point, then along a row: each point once the cursor shows there.
-    ASSERT_TRUE(x(mouse_to(100, 60)));
-    ASSERT_TRUE(eventually([&] { return cursor_at(100, 60); })) << "the cursor never came to the mouse";
-    ASSERT_TRUE(x("mousedown 1"));
-    // The cross-hair leaves its centre alone: the first dot shows there once a pass has seen the button.
-    ASSERT_TRUE(eventually([&] { return point_drawn(window_pixels(), 100, 60); })) << "no dot under the button";
-    for (int point_x = 120; point_x <= 220; point_x += 20) {
-        ASSERT_TRUE(x(mouse_to(point_x, 60)));
-        ASSERT_TRUE(eventually([&] { return cursor_at(point_x, 60); })) << point_x;
-    }
-    ASSERT_TRUE(x("mouseup 1"));
+    std::vector<std::pair<int, int>> row;
+    for (int point_x = 100; point_x <= 220; point_x += 20) row.emplace_back(point_x, 60);
+    ASSERT_TRUE(stroke(row));
     // The stroke joins the points: the row is drawn from the first to beyond the cursor's arm at the last.
     testing_support::RgbImage pixels = window_pixels();
     int drawn = 0;
@@ -606,6 +621,38 @@ TEST_F(DesktopTest, OnAFrenchKeyboardANameTypedAtTheFileNameEntryHasTheLettersTy
                for (const auto& entry : fs::directory_iterator(root_ / "window")) names += entry.path().filename().string() + " ";
                return names;
            }();
+}
+
+// A session drawn in the window with the mouse and the keys, the menu visited
+// and a picture saved, recorded; its recording replayed headless with no
+// options gives the same frame buffer and the same saved file, byte for byte.
+TEST_F(DesktopTest, ASessionRecordedInTheWindowReplaysHeadlessToTheSameFrameBufferAndSavedFile) {
+    ASSERT_TRUE(start({"--record", "session.script", "--dump-vram", "end.bin"}, "menu")) << output();
+    ASSERT_TRUE(x("key plus"));
+    ASSERT_TRUE(wait_for("edit-screen")) << output();
+    // A stroke of the mouse in Dot mode, down and to the right.
+    ASSERT_TRUE(stroke({{80, 60}, {150, 70}, {170, 90}, {200, 120}}));
+    // Keys: Box mode (its key lifts the puck: the pad, which the program reads
+    // while it has a position, gives none), two corners set by the arrows and Space.
+    ASSERT_TRUE(x("key b"));
+    for (const char* key : {"Right", "Right", "space", "Down", "Down", "Right", "space"})
+        ASSERT_TRUE(type_at(key, "edit-screen")) << key;
+    // The menu: the width changed, then the picture saved as PIC.
+    ASSERT_TRUE(type_at("plus", "edit-screen"));
+    for (const char* key : {"w", "i", "s", "n", "p", "i", "c", "Return"}) ASSERT_TRUE(type_at(key, "menu")) << key;
+    ASSERT_TRUE(eventually([&] { return fs::exists(root_ / "window" / "PIC.BSV"); })) << output();
+    ASSERT_TRUE(type_at("Escape", "menu"));
+    ASSERT_TRUE(type_at("y", "menu"));
+    ASSERT_TRUE(ends(*window_)) << "the run did not end; the title: " << title();
+
+    fs::copy_file(root_ / "window" / "session.script", root_ / "headless" / "session.script");
+    ASSERT_EQ(run("headless", {"--headless", "--script", "session.script", "--dump-vram", "end.bin"}), 0)
+        << file_text(root_ / "headless" / "output.txt");
+    const std::string recording = file_text(root_ / "window" / "session.script");
+    EXPECT_NE(recording.find("device pad\n"), std::string::npos) << recording;
+    EXPECT_NE(recording.find("button down\n"), std::string::npos) << recording;
+    expect_same_file("PIC.BSV");
+    expect_same_file("end.bin");
 }
 
 TEST_F(DesktopTest, F12AndPrintShowTheirNotesInTheWindowAndNeverInTheFrame) {

@@ -13,11 +13,9 @@ void HeadlessHost::bell(machine::BellSource source) {
 
 void HeadlessHost::poll(machine::Machine&) {
     if (!session_) return;
-    if (!timelapse_) {
-        player_.deliver_due_input(*session_, now_);
-        return;
-    }
-    player_.deliver_due_input(*session_, now_, [this](const ScriptEvent&) { timelapse_->input_arrived(); });
+    player_.deliver_due_input(*session_, now_, [this](const ScriptEvent&) {
+        if (timelapse_) timelapse_->input_arrived();
+    });
 }
 
 void HeadlessHost::idle(machine::Machine&, machine::Ticks deadline, const machine::Wait& wait) {

@@ -88,7 +88,10 @@ void KeyboardMapping::finish(machine::Machine& machine) {
 
 void KeyboardMapping::release_all(machine::Machine& machine) {
     waiting_for_text_.reset();
-    keyboard_.release_all(machine);
+    const machine::KeyNumber last_before = machine.keyboard().last_number();
+    std::vector<std::uint8_t> codes = keyboard_.release_all(machine);
+    // Sent for no host key: the host lost the keyboard.
+    if (!codes.empty()) sent_.push_back({SDL_SCANCODE_UNKNOWN, false, std::move(codes), last_before});
 }
 
 std::vector<KeyboardMapping::KeySent> KeyboardMapping::take_keys_sent() { return std::exchange(sent_, {}); }

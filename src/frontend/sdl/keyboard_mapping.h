@@ -36,7 +36,8 @@ public:
     void finish(machine::Machine& machine);
     void release_all(machine::Machine& machine);
 
-    // The codes a host key sent the PC's keyboard, numbered on from `last_before`.
+    // The codes a host key sent the PC's keyboard, numbered on from
+    // `last_before`; SDL_SCANCODE_UNKNOWN for the releases of release_all.
     struct KeySent {
         SDL_Scancode scancode;
         bool down;

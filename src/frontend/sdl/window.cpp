@@ -106,7 +106,11 @@ int run_in(WindowDisplay& display, Script script, const Options& options,
                     trace);
     Session session(host, options, programs);
     host.attach(session);
+    // Every window session is recorded from boot, for Shift+F12 and --record.
+    SessionRecorder& recorder = session.record_from_boot();
+    events.record_with(recorder);
     pointing.plug_into(session.machine());
+    recorder.game_port(session.machine().now(), session.machine().game_port());
     if (trace) trace->start();
     int status = run_to_end(session);
     if (trace) trace->write();

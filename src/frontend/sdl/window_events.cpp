@@ -82,7 +82,9 @@ bool WindowEvents::handle_window_key(const SDL_KeyboardEvent& key, machine::Mach
     bool window_key = scancode == SDL_SCANCODE_F11 || scancode == SDL_SCANCODE_F12 || (enter && alt_held(key));
     if (!window_key) return false;
     if (key.type != SDL_KEYDOWN || key.repeat != 0) return true;
-    if (scancode == SDL_SCANCODE_F12)
+    if (scancode == SDL_SCANCODE_F12 && (key.keysym.mod & KMOD_SHIFT) != 0)
+        write_recording(machine);
+    else if (scancode == SDL_SCANCODE_F12)
         write_screenshot(machine);
     else
         display_.toggle_fullscreen();
@@ -123,12 +125,34 @@ void WindowEvents::close_if_confirmed() {
     if (choice == QUIT) throw machine::MachineStop{machine::MachineStop::Reason::host_ended, "the window was closed"};
 }
 
-void WindowEvents::write_screenshot(machine::Machine& machine) {
+namespace {
+
+std::tm local_time_now() {
     std::time_t now = std::time(nullptr);
     std::tm local{};
     localtime_r(&now, &local);
+    return local;
+}
+
+}  // namespace
+
+// The input from boot to now, under a new name in the current folder.
+void WindowEvents::write_recording(machine::Machine& machine) {
+    if (!recorder_) return;
     try {
-        std::filesystem::path file = free_screenshot_path(std::filesystem::current_path(), local);
+        std::filesystem::path file = free_screenshot_path(std::filesystem::current_path(), local_time_now(), ".script");
+        recorder_->write(file, machine.now());
+        std::cout << "chromatoscribe: recording " << file.filename().string() << '\n' << std::flush;
+        notes_.note("Recording " + file.filename().string(), machine.now());
+    } catch (const std::exception& e) {
+        std::cerr << "chromatoscribe: no recording: " << e.what() << '\n';
+        notes_.note(std::string("No recording: ") + e.what(), machine.now());
+    }
+}
+
+void WindowEvents::write_screenshot(machine::Machine& machine) {
+    try {
+        std::filesystem::path file = free_screenshot_path(std::filesystem::current_path(), local_time_now());
         machine::write_png(machine::render_frame(machine.memory(), machine.cga()), file);
         std::cout << "chromatoscribe: screenshot " << file.filename().string() << '\n' << std::flush;
         notes_.note("Screenshot " + file.filename().string(), machine.now());

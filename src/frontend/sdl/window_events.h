@@ -1,6 +1,7 @@
 #pragma once
 // What the window does with each SDL event: the window's own keys (F11 and
-// Alt+Enter full screen, F12 a screenshot), the other keys to the PC's
+// Alt+Enter full screen, F12 a screenshot, Shift+F12 the session's recording
+// so far), the other keys to the PC's
 // keyboard, the mouse and game controller to the pointing device, and closing
 // the window, after asking when work may be lost.
 
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "frontend/options.h"
+#include "frontend/session_recorder.h"
 #include "frontend/sdl/keyboard_mapping.h"
 #include "frontend/sdl/pointing_devices.h"
 #include "frontend/sdl/window_display.h"
@@ -33,12 +35,15 @@ public:
     void finish(machine::Machine& machine) { keys_.finish(machine); }
     // What reached the PC's keyboard since the last call.
     std::vector<KeyboardMapping::KeySent> take_keys_sent() { return keys_.take_keys_sent(); }
+    // Where Shift+F12 finds the session's input from boot.
+    void record_with(const SessionRecorder& recorder) { recorder_ = &recorder; }
 
 private:
     bool handle_window_key(const SDL_KeyboardEvent& key, machine::Machine& machine);
     void handle_window_event(const SDL_WindowEvent& window, machine::Machine& machine);
     void close_if_confirmed();
     void write_screenshot(machine::Machine& machine);
+    void write_recording(machine::Machine& machine);
 
     WindowDisplay& display_;
     bool closing_without_dialog_ = false;
@@ -46,6 +51,7 @@ private:
     KeyboardMapping keys_;
     UnsavedWork& work_;
     WindowNotes& notes_;
+    const SessionRecorder* recorder_ = nullptr;
 };
 
 }  // namespace frontend

@@ -1,12 +1,27 @@
 #pragma once
-// The host of a run in a window: real time, the person's input, and a script
-// (if any) played as a macro at its own times from the start of the run. While
-// the machine idles the host sleeps in SDL's event wait until the machine's
-// next deadline, the macro's next event or the next frame, whichever is first;
-// an event from the person wakes it sooner. Nothing spins.
+// The host of a run in a window: a virtual clock paced to real time, the
+// person's input, and a script (if any) played as a macro at its own times
+// from the start of the run.
+//
+// The clock is a headless run's: it moves only while the machine idles, up to
+// the machine's deadline at most (so that no timer tick is skipped where the
+// machine was busy and fell behind), and never ahead of the real time since
+// the start. The host sleeps in SDL's event wait until the moment in real
+// time that the machine's next deadline, the macro's next event or the next
+// frame stands for, whichever is first; an event from the person wakes it
+// sooner. Nothing spins. Where the machine fell behind by more than MAX_LAG
+// (the process was stopped, the host slept) the time beyond is let go.
+//
+// The person's input is taken from SDL whenever the host looks, but handed to
+// the PC only where a headless run hands over a script's events: at the
+// moment an idle returns, on a whole millisecond after the last input
+// recorded, so that the session's recording (session_recorder.h), replayed
+// headless, reaches the same machine states.
 
 #include <chrono>
 #include <cstdint>
+#include <optional>
+#include <vector>
 
 #include "frontend/script_player.h"
 #include "frontend/sdl/bell_sound.h"
@@ -40,17 +55,30 @@ public:
     void key_wait_began(machine::Machine& machine) override;
     void file_done(machine::Machine& machine, const machine::FileDone& done) override;
 
-    // How often a busy machine looks for the person's input.
-    static constexpr machine::Ticks EVENT_CHECK_INTERVAL = machine::ticks_from_milliseconds(4);
+    // How often a busy machine takes the person's events from SDL, in real time.
+    static constexpr std::chrono::milliseconds EVENT_CHECK_INTERVAL{4};
+    // How far the virtual clock may fall behind the real one before the time beyond is let go.
+    static constexpr machine::Ticks MAX_LAG = machine::ticks_from_milliseconds(250);
 
 private:
-    void handle(const SDL_Event& event, machine::Machine& machine);
-    void handle_pending_events(machine::Machine& machine);
-    void trace_keys_sent();
+    // The real time since the start, in ticks, less the time let go.
+    machine::Ticks paced_now() const;
+    void take_pending_events();
+    void take(const SDL_Event& event);
+    void hand_over(machine::Machine& machine);
+    void note_input(machine::Machine& machine);
+    // The latest moment, at most `limit`, on a whole millisecond after the
+    // last input recorded and after now; none when there is none.
+    std::optional<machine::Ticks> hand_over_moment(machine::Ticks limit) const;
     void refresh(machine::Machine& machine, machine::Ticks t);
-    void wait_for_event_until(machine::Machine& machine, machine::Ticks wake);
+    void wait_until(machine::Ticks wake);
 
     std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
+    machine::Ticks now_ = 0;
+    machine::Ticks let_go_ = 0;
+    std::vector<SDL_Event> arrived_;  // taken from SDL, not yet handed to the PC
+    bool hand_over_ = false;          // the input arrived falls due at the next poll
+    std::chrono::steady_clock::time_point next_event_check_ = start_;
     ScriptPlayer player_;
     WindowDisplay& display_;
     WindowEvents& events_;
@@ -62,7 +90,6 @@ private:
     LatencyTrace* trace_;
     KeyWaitWatch key_wait_;
     PictureRefresh refresh_;
-    machine::Ticks next_event_check_ = 0;
     machine::Ticks next_refresh_check_ = 0;
 };
 

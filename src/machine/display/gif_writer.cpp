@@ -45,7 +45,8 @@ FramePalette palette_of(const std::unordered_map<std::uint32_t, std::size_t>& us
         return a.first != b.first ? a.first > b.first : a.second < b.second;
     });
     FramePalette palette;
-    for (const auto& [count, colour] : by_use) {
+    for (const auto& use : by_use) {
+        const std::uint32_t colour = use.second;
         if (palette.colours.size() < MOST_COLOURS) {
             palette.index[colour] = static_cast<std::uint8_t>(palette.colours.size());
             palette.colours.push_back(colour);
