@@ -102,11 +102,13 @@ export async function checkRecording(browser, address, pictureBytes, runner) {
   const replay = path.join(work, 'recording', 'replay');
   fs.mkdirSync(replay);
   execFileSync('tar', ['xf', archive], {cwd: replay});
-  const unpacked = fs.readdirSync(replay).sort();
-  check(unpacked.join(' ') === `${name}-1-PIC.BSV ${name}.txt`, 'the archive holds the script and the uploaded file', unpacked.join(' '));
+  const unpacked = fs.readdirSync(replay, {recursive: true}).sort();
+  const upload = `${name}-uploads/1-PIC.BSV`;
+  check(unpacked.join(' ') === `${name}-uploads ${upload} ${name}.txt`, 'the archive holds the script and the uploaded file',
+        unpacked.join(' '));
   const script = fs.readFileSync(path.join(replay, `${name}.txt`), 'latin1');
-  check(fs.readFileSync(path.join(replay, `${name}-1-PIC.BSV`)).equals(pictureBytes), 'the archive\'s upload is the uploaded file byte for byte');
-  check(script.includes(`\nupload PIC.BSV ${name}-1-PIC.BSV\n`) && script.includes('\ndelete PIC.BSV\n') && /\nbutton down\n/.test(script),
+  check(fs.readFileSync(path.join(replay, upload)).equals(pictureBytes), 'the archive\'s upload is the uploaded file byte for byte');
+  check(script.includes(`\nupload PIC.BSV ${upload}\n`) && script.includes('\ndelete PIC.BSV\n') && /\nbutton down\n/.test(script),
         'the script has the upload, the delete and the mouse\'s clicks');
 
   execFileSync(runner, ['--headless', '--script', `${name}.txt`, '--dump-vram', 'vram.bin', '--timelapse', 'timelapse.png'],

@@ -35,7 +35,7 @@ void PageInput::handle(const web_page::PageEvent& event, machine::Machine& machi
     case Kind::key_up: key(event, machine); break;
     case Kind::character: type_character(static_cast<char>(event.a), machine); break;
     case Kind::focus_lost:
-        release_all(machine);
+        note_codes(keyboard_.release_all(machine), machine);
         if (puck_) puck_->lift();
         break;
     case Kind::pointer:
@@ -66,8 +66,7 @@ void PageInput::key(const web_page::PageEvent& event, machine::Machine& machine)
     key.ctrl = (event.c & CTRL_HELD) != 0;
     key.alt = (event.c & ALT_HELD) != 0;
     if (key.down) key_went_down(key.place.make_code);
-    for (std::uint8_t code : keyboard_.deliver(machine, key))
-        if (recorder_) recorder_->key(machine.now(), static_cast<std::uint8_t>(code & 0x7F), (code & 0x80) == 0);
+    note_codes(keyboard_.deliver(machine, key), machine);
 }
 
 // As a script's `type` types it: pressed and released at once.
@@ -85,14 +84,10 @@ void PageInput::send_key(machine::Machine& machine, std::uint8_t make_code, bool
     if (deliver_key(machine, make_code, down) && recorder_) recorder_->key(machine.now(), make_code, down);
 }
 
-// The page lost the keyboard: every key the PC holds comes up.
-void PageInput::release_all(machine::Machine& machine) {
-    std::vector<std::uint8_t> held;
-    for (std::uint8_t make = 1; make < 0x80; ++make)
-        if (machine.keyboard().is_down(make)) held.push_back(make);
-    keyboard_.release_all(machine);
-    for (std::uint8_t make : held)
-        if (recorder_ && !machine.keyboard().is_down(make)) recorder_->key(machine.now(), make, false);
+// The codes the host keyboard sent (a break code with bit 7 set).
+void PageInput::note_codes(const std::vector<std::uint8_t>& codes, machine::Machine& machine) {
+    if (!recorder_) return;
+    for (std::uint8_t code : codes) recorder_->key(machine.now(), static_cast<std::uint8_t>(code & 0x7F), code < 0x80);
 }
 
 // A tap presses the button and lets it go within one event: each is noted.

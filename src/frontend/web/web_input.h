@@ -10,6 +10,7 @@
 // sent and each change of the game port, at the PC's time.
 
 #include <optional>
+#include <vector>
 
 #include "frontend/host_keyboard.h"
 #include "frontend/options.h"
@@ -42,7 +43,7 @@ private:
     void type_character(char character, machine::Machine& machine);
     void key_went_down(std::uint8_t make_code);
     void send_key(machine::Machine& machine, std::uint8_t make_code, bool down);
-    void release_all(machine::Machine& machine);
+    void note_codes(const std::vector<std::uint8_t>& codes, machine::Machine& machine);
     void button(bool pressed, std::optional<FramePoint> at);
     void note_game_port();
     void finger_down(std::optional<FramePoint> at, Session* session);

@@ -5,7 +5,8 @@
 // the recording so far: the headless runner's script, NAME.txt, or, when
 // files were put on drive A during the session, the script and those files'
 // bytes in one ustar archive, NAME.tar, so that `tar xf NAME.tar` and
-// `chromatoscribe --headless --script NAME.txt` replay the session. After
+// `chromatoscribe --headless --script NAME.txt` replay the session (the
+// files in their folder beside the script, NAME-uploads/). After
 // the program has ended, Record saves the whole session.
 //
 // Time-lapse replays the recording in the page's own WebAssembly as
@@ -23,11 +24,16 @@ var recording = {
 
 // The --record argument of a run that starts now; the last run's recording goes.
 function recordingArguments() {
-  if (!FS.analyzePath(RECORDING_FOLDER).exists) FS.mkdir(RECORDING_FOLDER);
-  for (const name of FS.readdir(RECORDING_FOLDER))
-    if (FS.isFile(FS.stat(RECORDING_FOLDER + '/' + name).mode)) FS.unlink(RECORDING_FOLDER + '/' + name);
+  if (FS.analyzePath(RECORDING_FOLDER).exists) removeTree(RECORDING_FOLDER);
+  FS.mkdir(RECORDING_FOLDER);
   recording.name = nameOfTime(new Date());
   return ['--record', scriptPath()];
+}
+
+function removeTree(path) {
+  if (!FS.isDir(FS.stat(path).mode)) return FS.unlink(path);
+  for (const name of FS.readdir(path)) if (name !== '.' && name !== '..') removeTree(path + '/' + name);
+  FS.rmdir(path);
 }
 
 function scriptPath() { return RECORDING_FOLDER + '/' + recording.name + '.txt'; }
@@ -57,13 +63,17 @@ function recordingAnswered(error) {
   asked.forEach((answer) => answer(error));
 }
 
-// The script, then the files its upload lines name, beside it.
+// The script, then the files its upload lines name, in their folder beside
+// it (NAME-uploads/1-PIC.BSV ...; the folder first).
 function recordingFiles() {
   var script = FS.readFile(scriptPath());
   var files = [{name: recording.name + '.txt', bytes: script}];
   for (const line of new TextDecoder().decode(script).split('\n')) {
     var upload = /^upload \S+ (\S+)$/.exec(line);
-    if (upload) files.push({name: upload[1], bytes: FS.readFile(RECORDING_FOLDER + '/' + upload[1])});
+    if (!upload) continue;
+    var folder = upload[1].substring(0, upload[1].lastIndexOf('/') + 1);
+    if (folder && !files.some((file) => file.name === folder)) files.push({name: folder, bytes: null});
+    files.push({name: upload[1], bytes: FS.readFile(RECORDING_FOLDER + '/' + upload[1])});
   }
   return files;
 }
@@ -71,14 +81,15 @@ function recordingFiles() {
 async function saveRecording() {
   await recordingWritten();
   var files = recordingFiles();
-  if (files.length === 1) {
+  var uploads = files.filter((file) => file.bytes && file !== files[0]).length;
+  if (uploads === 0) {
     offerDownload(new Blob([files[0].bytes], {type: 'text/plain'}), files[0].name);
     return say('Recording: ' + files[0].name + ', the session as a script. Replay it with chromatoscribe --headless --script ' +
                files[0].name + '.');
   }
   var archive = recording.name + '.tar';
   offerDownload(new Blob([ustarArchive(files)], {type: 'application/x-tar'}), archive);
-  say('Recording: ' + archive + ', the session as a script with the ' + counted(files.length - 1, 'file') +
+  say('Recording: ' + archive + ', the session as a script with the ' + counted(uploads, 'file') +
       ' put on drive A. Replay it with tar xf ' + archive + ' and chromatoscribe --headless --script ' + files[0].name + '.');
 }
 
@@ -115,33 +126,35 @@ function makeTimelapse(script, animation) {
 }
 
 // --- ustar: a header of 512 bytes before each file's bytes, each padded to
-// 512, and two empty blocks at the end ---
+// 512, and two empty blocks at the end; a folder (a name ending in /, no
+// bytes) is a header alone ---
 
 function ustarArchive(files) {
+  var padded = (file) => (file.bytes ? Math.ceil(file.bytes.length / 512) * 512 : 0);
   var size = 1024;
-  for (const file of files) size += 512 + Math.ceil(file.bytes.length / 512) * 512;
+  for (const file of files) size += 512 + padded(file);
   var archive = new Uint8Array(size), at = 0;
   var seconds = Math.floor(Date.now() / 1000);
   for (const file of files) {
-    archive.set(ustarHeader(file.name, file.bytes.length, seconds), at);
-    archive.set(file.bytes, at + 512);
-    at += 512 + Math.ceil(file.bytes.length / 512) * 512;
+    archive.set(ustarHeader(file.name, file.bytes, seconds), at);
+    if (file.bytes) archive.set(file.bytes, at + 512);
+    at += 512 + padded(file);
   }
   return archive;
 }
 
-function ustarHeader(name, size, seconds) {
+function ustarHeader(name, bytes, seconds) {
   var header = new Uint8Array(512);
   var put = (text, offset) => { for (let i = 0; i < text.length; ++i) header[offset + i] = text.charCodeAt(i); };
   var octal = (value, digits) => value.toString(8).padStart(digits, '0');
   put(name, 0);                      // names of ASCII, under 100 characters
-  put(octal(0o644, 7), 100);         // mode
+  put(octal(bytes ? 0o644 : 0o755, 7), 100);  // mode
   put(octal(0, 7), 108);             // owner
   put(octal(0, 7), 116);             // group
-  put(octal(size, 11), 124);
+  put(octal(bytes ? bytes.length : 0, 11), 124);
   put(octal(seconds, 11), 136);      // modified
   put('        ', 148);              // the checksum's room counts as blanks
-  put('0', 156);                     // a regular file
+  put(bytes ? '0' : '5', 156);       // a regular file, or a folder
   put('ustar\u000000', 257);          // magic and version
   var sum = header.reduce((total, byte) => total + byte, 0);
   put(octal(sum, 6) + '\u0000 ', 148);
