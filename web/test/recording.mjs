@@ -1,6 +1,6 @@
 // The page records its session from boot: three figures drawn with the
 // mouse over a picture uploaded and loaded, the drawing saved, the upload
-// deleted; Record's archive, unpacked with tar and replayed by the headless
+// deleted (and a file drive A had before, which the recording leaves out); Record's archive, unpacked with tar and replayed by the headless
 // runner, gives the page's frame buffer and saved file byte for byte, and
 // the page's Time-lapse has the frames of the runner's --timelapse of it.
 import {execFileSync} from 'node:child_process';
@@ -70,6 +70,10 @@ export async function checkRecording(browser, address, pictureBytes, runner) {
   const context = await newContext(browser);
   const page = await openPage(context, address, `?clock=${encodeURIComponent(CLOCK)}`);
   await untilReady(page);
+  // A file on drive A before the run: the recording does not carry it, nor its deletion.
+  await page.setInputFiles('#upload', {name: 'OLD.BSV', mimeType: 'application/octet-stream', buffer: pictureBytes});
+  await page.waitForFunction(() => Array.from(document.querySelectorAll('#files option')).some((o) => o.value === 'OLD.BSV'), null,
+                             {timeout: WITHIN_MS});
   await startProgram(page);
   await expectTitle(page, 'Chromatoscribe - menu', 'the recorded session started');
   check(await page.isVisible('#record-state') && (await page.textContent('#record-state')) === 'recording',
@@ -90,11 +94,13 @@ export async function checkRecording(browser, address, pictureBytes, runner) {
   await page.waitForFunction(() => Array.from(document.querySelectorAll('#files option')).some((o) => o.value === 'THREE.BSV'), null,
                              {timeout: WITHIN_MS});
   await expectTitle(page, 'Chromatoscribe - menu', 'the drawing saved');
-  await page.selectOption('#files', 'PIC.BSV');
-  await page.click('#delete');
-  await page.click('#ask-yes');
-  await page.waitForFunction(() => !Array.from(document.querySelectorAll('#files option')).some((o) => o.value === 'PIC.BSV'), null,
-                             {timeout: WITHIN_MS});
+  for (const name of ['PIC.BSV', 'OLD.BSV']) {
+    await page.selectOption('#files', name);
+    await page.click('#delete');
+    await page.click('#ask-yes');
+    await page.waitForFunction((file) => !Array.from(document.querySelectorAll('#files option')).some((o) => o.value === file), name,
+                               {timeout: WITHIN_MS});
+  }
 
   const archive = await download(page, '#record');
   const name = path.basename(archive, '.tar');
@@ -110,6 +116,7 @@ export async function checkRecording(browser, address, pictureBytes, runner) {
   check(fs.readFileSync(path.join(replay, upload)).equals(pictureBytes), 'the archive\'s upload is the uploaded file byte for byte');
   check(script.includes(`\nupload PIC.BSV ${upload}\n`) && script.includes('\ndelete PIC.BSV\n') && /\nbutton down\n/.test(script),
         'the script has the upload, the delete and the mouse\'s clicks');
+  check(!script.includes('OLD.BSV'), 'the script leaves out the deletion of a file drive A had before the run');
 
   execFileSync(runner, ['--headless', '--script', `${name}.txt`, '--dump-vram', 'vram.bin', '--timelapse', 'timelapse.png'],
                {cwd: replay, stdio: 'inherit'});

@@ -12,6 +12,7 @@
 #include "frontend/web/web_page.h"
 #include "machine/display/cga_renderer.h"
 #include "machine/display/snapshots.h"
+#include "machine/dos/dos_names.h"
 
 namespace frontend {
 
@@ -57,8 +58,8 @@ web_page::FrameArea area_that_changed(const machine::Frame& before, const machin
 }  // namespace
 
 WebHost::WebHost(Script script, const Options& options)
-    : drive_a_(options.drives[0].value_or(".")), record_file_(options.record), start_ms_(web_page::now_milliseconds()), last_yield_ms_(start_ms_), player_(std::move(script)), notes_(options.hints),
-      input_(options, work_, notes_) {
+    : drive_a_(options.drives[0].value_or(".")), record_file_(options.record), start_ms_(web_page::now_milliseconds()),
+      last_yield_ms_(start_ms_), player_(std::move(script)), notes_(options.hints), input_(options, work_, notes_) {
     web_page::learn_key_places();
 }
 
@@ -183,6 +184,11 @@ void WebHost::key_reached(machine::Machine&, machine::KeyNumber number, machine:
 
 void WebHost::file_done(machine::Machine& machine, const machine::FileDone& done) {
     work_.file_done(machine, done);
+    if (done.kind == machine::FileDone::Kind::written) files_made_.insert(done.file.filename().string());
+    if (done.kind == machine::FileDone::Kind::renamed) {
+        files_made_.erase(done.file.filename().string());
+        files_made_.insert(done.new_path.filename().string());
+    }
     if (done.kind == machine::FileDone::Kind::printed) notes_.note("Printed " + done.file.filename().string(), shown_time());
 }
 
@@ -236,18 +242,23 @@ void WebHost::handle_page_events(machine::Machine& machine) {
 }
 
 // The page wrote the file on drive A (or deleted it) while the PC waited:
-// the PC sees it from now on, and so does a replay of the recording.
+// the PC sees it from now on, and so does a replay of the recording. A
+// replay starts with none of the files drive A had before the run, so only
+// a file the session made (put there, or written by DOS) is deleted in it:
+// a delete of any other would stop the replay at its line.
 void WebHost::note_changed_file(machine::Machine& machine) {
     const std::string name = web_page::take_changed_file();
     SessionRecorder* recorder = session_ ? session_->recorder() : nullptr;
-    if (!recorder || name.empty()) return;
+    // Only a file of drive A's own folder, by a name DOS can give it.
+    if (!recorder || !machine::dos_names::from_host_name(name)) return;
     std::ifstream in(drive_a_ / name, std::ios::binary);
     if (!in) {
-        recorder->remove(machine.now(), name);
+        if (files_made_.erase(name) > 0) recorder->remove(machine.now(), name);
         return;
     }
     auto bytes = std::make_shared<std::vector<std::uint8_t>>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     recorder->upload(machine.now(), name, std::move(bytes));
+    files_made_.insert(name);
 }
 
 // Written where the page asks, between two of the PC's services, at its

@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -60,6 +61,7 @@ private:
 
     std::filesystem::path drive_a_;
     std::optional<std::filesystem::path> record_file_;
+    std::set<std::string> files_made_;  // drive A's files the session made, which a replay of it has too
     double start_ms_;
     double last_yield_ms_;
     ScriptPlayer player_;
