@@ -81,6 +81,13 @@ export async function checkRecording(browser, address, pictureBytes, runner) {
   // The empty picture first, then the uploaded one loaded, and three figures drawn over it with the mouse.
   await play(page, [...typed('+'), 'wait 300ms']);
   await expectTitle(page, 'Chromatoscribe - edit screen', 'the empty picture');
+  // Before any upload Record gives the script alone; the session goes on as it was.
+  const early = await download(page, '#record');
+  const earlyScript = fs.readFileSync(early, 'latin1');
+  check(/^chromatoscribe-\d{8}-\d{6}\.txt$/.test(path.basename(early)) && earlyScript.startsWith(`clock ${CLOCK}\ndevice pad\n`),
+        `Record gives the session so far as a script, ${path.basename(early)}: the page's clock and the device first`,
+        earlyScript.split('\n').slice(0, 3).join(' | '));
+  await page.focus('#screen');
   await play(page, [...typed('+'), 'wait 300ms']);
   await page.setInputFiles('#upload', {name: 'PIC.BSV', mimeType: 'application/octet-stream', buffer: pictureBytes});
   await page.waitForFunction(() => Array.from(document.querySelectorAll('#files option')).some((o) => o.value === 'PIC.BSV'), null,
