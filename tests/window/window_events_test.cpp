@@ -10,8 +10,11 @@
 #include <SDL_syswm.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <string>
@@ -23,6 +26,7 @@
 #include "frontend/sdl/pointing_devices.h"
 #include "frontend/sdl/window_display.h"
 #include "frontend/sdl/window_events.h"
+#include "frontend/session_recorder.h"
 #include "machine/machine.h"
 #include "support/rgb_png.h"
 #include "support/test_host.h"
@@ -183,6 +187,39 @@ TEST_F(WindowEventsTest, F12WritesTheAdaptersFrameIntoTheCurrentFolderUnderANewN
         EXPECT_EQ(png.height, 200);
         EXPECT_EQ(png.rgb[0], 0xFF);                        // the block at the corner
         EXPECT_EQ(png.rgb[3 * (100 * 640 + 320)], 0x00);    // the blank middle
+    }
+    EXPECT_TRUE(codes_sent().empty());
+    fs::remove_all(folder);
+}
+
+TEST_F(WindowEventsTest, ShiftF12WritesTheRecordingSoFarIntoTheCurrentFolderUnderANewNameAndNeverReachesThePc) {
+    fs::path folder = fs::temp_directory_path() / ("chroma-shift-f12-" + std::to_string(getpid()));
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    frontend::SessionRecorder recorder(options_, machine::DateTime{2026, 12, 25, 14, 0, 0, 0});
+    recorder.key(machine::ticks_from_milliseconds(100), 0x1E, true);
+    events_->record_with(recorder);
+    fs::path previous = fs::current_path();
+    fs::current_path(folder);
+    for (int twice = 0; twice < 2; ++twice) {
+        handle(key_event(SDL_KEYDOWN, SDL_SCANCODE_F12, KMOD_LSHIFT));
+        handle(key_event(SDL_KEYUP, SDL_SCANCODE_F12, KMOD_LSHIFT));
+    }
+    fs::current_path(previous);
+
+    std::vector<fs::path> recordings;
+    for (const auto& entry : fs::directory_iterator(folder)) recordings.push_back(entry.path());
+    std::sort(recordings.begin(), recordings.end());
+    ASSERT_EQ(recordings.size(), 2u) << "a new name each time";
+    const std::string note = notes_.at(m_.now());
+    EXPECT_EQ(note.rfind("Recording chromatoscribe-", 0), 0u) << note;
+    EXPECT_TRUE(fs::exists(folder / note.substr(note.find(' ') + 1))) << note;
+    for (const fs::path& file : recordings) {
+        EXPECT_EQ(file.extension(), ".script") << file;
+        std::ifstream in(file);
+        const std::string text{std::istreambuf_iterator<char>(in), {}};
+        EXPECT_EQ(text, recorder.script_text(m_.now())) << file;
+        EXPECT_EQ(text.rfind("clock 2026-12-25 14:00:00\ndevice pad\nwait 100ms\ndown a\n", 0), 0u) << text;
     }
     EXPECT_TRUE(codes_sent().empty());
     fs::remove_all(folder);

@@ -1,6 +1,8 @@
 #include "frontend/sdl/window_events.h"
 
+#include <cctype>
 #include <ctime>
+#include <functional>
 #include <exception>
 #include <filesystem>
 #include <iostream>
@@ -127,39 +129,39 @@ void WindowEvents::close_if_confirmed() {
 
 namespace {
 
-std::tm local_time_now() {
-    std::time_t now = std::time(nullptr);
+// One of the window's own files: in the current folder under a new name
+// stamped with the time, said on standard output and in a note, or why not.
+void write_new_file(WindowNotes& notes, machine::Ticks now, const std::string& what, const std::string& extension,
+                    const std::function<void(const std::filesystem::path&)>& write) {
+    std::time_t clock = std::time(nullptr);
     std::tm local{};
-    localtime_r(&now, &local);
-    return local;
+    localtime_r(&clock, &local);
+    std::string lower = what;
+    lower.front() = static_cast<char>(std::tolower(static_cast<unsigned char>(lower.front())));
+    try {
+        std::filesystem::path file = free_screenshot_path(std::filesystem::current_path(), local, extension);
+        write(file);
+        std::cout << "chromatoscribe: " << lower << ' ' << file.filename().string() << '\n' << std::flush;
+        notes.note(what + " " + file.filename().string(), now);
+    } catch (const std::exception& e) {
+        std::cerr << "chromatoscribe: no " << lower << ": " << e.what() << '\n';
+        notes.note("No " + lower + ": " + e.what(), now);
+    }
 }
 
 }  // namespace
 
-// The input from boot to now, under a new name in the current folder.
+// The input from boot to now.
 void WindowEvents::write_recording(machine::Machine& machine) {
     if (!recorder_) return;
-    try {
-        std::filesystem::path file = free_screenshot_path(std::filesystem::current_path(), local_time_now(), ".script");
-        recorder_->write(file, machine.now());
-        std::cout << "chromatoscribe: recording " << file.filename().string() << '\n' << std::flush;
-        notes_.note("Recording " + file.filename().string(), machine.now());
-    } catch (const std::exception& e) {
-        std::cerr << "chromatoscribe: no recording: " << e.what() << '\n';
-        notes_.note(std::string("No recording: ") + e.what(), machine.now());
-    }
+    write_new_file(notes_, machine.now(), "Recording", ".script",
+                   [&](const std::filesystem::path& file) { recorder_->write(file, machine.now()); });
 }
 
 void WindowEvents::write_screenshot(machine::Machine& machine) {
-    try {
-        std::filesystem::path file = free_screenshot_path(std::filesystem::current_path(), local_time_now());
+    write_new_file(notes_, machine.now(), "Screenshot", ".png", [&](const std::filesystem::path& file) {
         machine::write_png(machine::render_frame(machine.memory(), machine.cga()), file);
-        std::cout << "chromatoscribe: screenshot " << file.filename().string() << '\n' << std::flush;
-        notes_.note("Screenshot " + file.filename().string(), machine.now());
-    } catch (const std::exception& e) {
-        std::cerr << "chromatoscribe: no screenshot: " << e.what() << '\n';
-        notes_.note(std::string("No screenshot: ") + e.what(), machine.now());
-    }
+    });
 }
 
 }  // namespace frontend
