@@ -13,7 +13,7 @@
 // `--headless --script NAME.txt --timelapse OUT.png` does (web_timelapse.h),
 // then compresses the animation's frames, which the page's PNG encoder
 // leaves stored, with the browser's CompressionStream: the same frames, in
-// a file a tenth of the size.
+// a file some forty times smaller.
 
 var RECORDING_FOLDER = '/recording';
 
