@@ -3,6 +3,9 @@
 // deleted (and a file drive A had before, which the recording leaves out); Record's archive, unpacked with tar and replayed by the headless
 // runner, gives the page's frame buffer and saved file byte for byte, and
 // the page's Time-lapse has the frames of the runner's --timelapse of it.
+// And a resident session: DEMO at the virtual DOS's prompt, the hot key, a
+// box on the edit screen over DEMO's picture and End back to it, replayed to
+// the page's frame buffer at the moment of Record.
 import {execFileSync} from 'node:child_process';
 import fs from 'node:fs';
 import path from 'node:path';
@@ -145,5 +148,35 @@ export async function checkRecording(browser, address, pictureBytes, runner) {
         `the page's time-lapse (${made.width} x ${made.height}) has ${made.frames.length} frames, the empty picture first`);
   check(sameFrames(made, runners), 'the page\'s time-lapse has the headless runner\'s frames of the recording, the final picture last',
         `${made.frames.length} frames against the runner's ${runners.frames.length}`);
+  await context.close();
+}
+
+// DEMO keeps busy, so a headless run of the recording goes on for a second
+// after the script's end (the runner's rule); a dump-vram line at its end
+// gives the frame buffer at the moment the page wrote the recording.
+export async function checkResidentRecording(browser, address, runner) {
+  const context = await newContext(browser);
+  const page = await openPage(context, address, `?clock=${encodeURIComponent(CLOCK)}`);
+  await untilReady(page);
+  await startProgram(page, '#resident');
+  await expectTitle(page, 'Chromatoscribe - prompt', 'the recorded resident session started');
+  await play(page, [...typed('demo'), 'key Enter']);
+  await page.click('#hot-key');
+  await expectTitle(page, 'Chromatoscribe - edit screen', 'the hot key over DEMO');
+  await page.focus('#screen');
+  await play(page, [...typed('b'), 'key Space', 'key Right', 'key Right', 'key Down', 'key Space', ...typed('+')]);
+  await expectTitle(page, 'Chromatoscribe - menu', 'the menu over DEMO');
+  await play(page, ['key Esc', ...typed('y')]);
+  await expectTitle(page, 'Chromatoscribe - prompt', 'End, back to DEMO');
+  const script = await download(page, '#record');
+  const frameBuffer = Buffer.from(await page.evaluate(() => Array.from(Module.chroma.frameBufferAtRecording)));
+  const replay = path.join(work, 'recording', 'resident');
+  fs.mkdirSync(replay);
+  const text = fs.readFileSync(script, 'latin1');
+  check(text.includes('\ntail /b\n') && text.includes('\nkey KpPlus\n'), 'the resident recording has the tail and the hot key');
+  fs.writeFileSync(path.join(replay, 'rec.txt'), text + 'dump-vram end.bin\n');
+  execFileSync(runner, ['--headless', '--script', 'rec.txt'], {cwd: replay, stdio: 'inherit'});
+  check(frameBuffer.equals(fs.readFileSync(path.join(replay, 'end.bin'))),
+        'the replayed resident recording comes to the page\'s frame buffer of the moment of Record, byte for byte');
   await context.close();
 }
