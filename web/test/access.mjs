@@ -9,7 +9,8 @@ import {check, fail, pass, sleep, WITHIN_MS} from './report.mjs';
 import {ioWithName, play, startCounting, startProgram, expectTitle, typed, untilListening} from './steps.mjs';
 
 // The bar's controls, and the start panel's.
-const BUTTONS = ['help-button', 'hot-key', 'keys-button', 'upload-button', 'dither', 'download', 'delete', 'screenshot'];
+const BUTTONS = ['help-button', 'hot-key', 'keys-button', 'upload-button', 'dither', 'download', 'delete', 'screenshot', 'record',
+                 'timelapse'];
 const START_BUTTONS = ['stand-alone', 'resident'];
 
 async function tabOrder(page, from) {

@@ -95,3 +95,43 @@ export function differences(a, b) {
   }
   return {count, first};
 }
+
+// An animated PNG's frames, each the whole canvas as it stands after the
+// frame (the page's and the runner's time-lapses: every frame replaces the
+// pixels of its area, none disposed), and how long each shows, as the
+// fraction of a second its fcTL gives.
+export function readAnimation(bytes) {
+  if (!bytes.subarray(0, 8).equals(SIGNATURE)) throw new Error('not a PNG file');
+  const chunks = [];
+  for (let at = 8; at < bytes.length;) {
+    const length = bytes.readUInt32BE(at);
+    chunks.push({type: bytes.toString('latin1', at + 4, at + 8), body: bytes.subarray(at + 8, at + 8 + length)});
+    at += 12 + length;
+  }
+  const header = chunks.find((c) => c.type === 'IHDR').body;
+  const width = header.readUInt32BE(0), height = header.readUInt32BE(4);
+  const canvas = Buffer.alloc(width * height * 3);
+  const frames = [];
+  let frame = null;
+  const finish = () => {
+    if (!frame) return;
+    const own = Buffer.from(header);
+    own.writeUInt32BE(frame.width, 0);
+    own.writeUInt32BE(frame.height, 4);
+    const picture = readPng(Buffer.concat([SIGNATURE, chunk('IHDR', own), chunk('IDAT', Buffer.concat(frame.data)), chunk('IEND', Buffer.alloc(0))]));
+    for (let y = 0; y < frame.height; ++y)
+      picture.rgb.copy(canvas, ((frame.y + y) * width + frame.x) * 3, y * frame.width * 3, (y + 1) * frame.width * 3);
+    frames.push({rgb: Buffer.from(canvas), delay: frame.delay});
+    frame = null;
+  };
+  for (const {type, body} of chunks) {
+    if (type === 'fcTL') {
+      finish();
+      frame = {width: body.readUInt32BE(4), height: body.readUInt32BE(8), x: body.readUInt32BE(12), y: body.readUInt32BE(16),
+               delay: [body.readUInt16BE(20), body.readUInt16BE(22)], data: []};
+    } else if (type === 'IDAT' && frame) frame.data.push(body);
+    else if (type === 'fdAT') frame.data.push(body.subarray(4));
+  }
+  finish();
+  return {width, height, frames};
+}

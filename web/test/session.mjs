@@ -14,7 +14,7 @@ import {CLOCK, SHOWS_WITHIN_MS, confirm, countBells, expectFrameShows, expectTit
 
 const SESSION = [
   'wait 1s', 'screenshot banner.png',
-  // Half way through a second of the menu's clock, which the page's runs in real time.
+  // Half way through a second of the menu's clock, which the page's runs paced to real time.
   'wait 3500ms', 'screenshot menu.png',
   // A box on the edit screen, drawn with the keyboard.
   ...typed('+'), 'wait 100ms', ...typed('b'), ...confirm,
@@ -56,7 +56,7 @@ const RESIDENT_ACTIONS = {
   },
 };
 
-// The menu's clock runs on the page's real time: the page's menu is held
+// The menu's clock runs paced to the page's real time: the page's menu is held
 // against the menu as the runner shows it at each second of the clock from
 // the first the page can show to well beyond.
 const MENU_SECONDS = 40;

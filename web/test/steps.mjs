@@ -1,6 +1,6 @@
 // One list of steps, played into the headless runner as a script and into
 // the page as the browser's key and mouse events. The runner plays them on
-// its virtual clock; the page, on real time, types a key only once the
+// its virtual clock; the page, paced to real time, types a key only once the
 // program waits for one (the page tells), lets a key go only once the program
 // has taken it, and waits for each snapshot to show, so that its run reaches
 // the same screens however fast the machine is. `wait` is the runner's alone;

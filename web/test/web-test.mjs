@@ -6,6 +6,8 @@
 //   tabs.mjs      drive A shared by two and three tabs without loss
 //   access.mjs    Tab, Enter and Space on every control; labels; the page's messages; the clock parameter;
 //                 an earlier page's files; the question before leaving; the hint
+//   recording.mjs the session recorded: Record's archive replayed headless to the same frame buffer and file; the time-lapse;
+//                 a resident session with DEMO and the hot key replayed
 //   offline.mjs   the page without the network, from its service worker
 //   figures.mjs   (with --measure) CPU, bytes transferred and the time to ready, printed
 //
@@ -18,6 +20,7 @@ import {figures, loadFigures} from './figures.mjs';
 import {checkOffline} from './offline.mjs';
 import {checkMouse, checkPhone} from './pointing.mjs';
 import {failureCount, fail, work} from './report.mjs';
+import {checkRecording, checkResidentRecording} from './recording.mjs';
 import {picturePath, prepareSession, runSession} from './session.mjs';
 import {useRunner} from './steps.mjs';
 import {checkThreeTabs, checkTwoTabs} from './tabs.mjs';
@@ -38,6 +41,8 @@ async function main() {
     session: () => runSession(browser, server.address, {measure}),
     mouse: () => checkMouse(browser, server.address),
     phone: () => checkPhone(browser, server.address),
+    recording: () => checkRecording(browser, server.address, picture, path.join(nativeDir, 'chromatoscribe')),
+    'resident-recording': () => checkResidentRecording(browser, server.address, path.join(nativeDir, 'chromatoscribe')),
     uploads: () => checkUploads(browser, server.address, picture, path.join(nativeDir, 'chromatoscribe-convert')),
     'two-tabs': () => checkTwoTabs(browser, server.address, picture),
     'three-tabs': () => checkThreeTabs(browser, server.address, picture),

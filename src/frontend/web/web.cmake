@@ -23,9 +23,11 @@ layer_include_tree(convert)
 target_compile_options(convert PRIVATE ${WEB_FLAGS})
 target_link_libraries(convert PUBLIC machine formats)
 
-# web_main.cpp is the program's, png_encoder_stored.cpp the machine's.
+# web_main.cpp is the program's, png_encoder_stored.cpp the machine's; the
+# headless runner makes the page's time-lapses.
 add_library(frontend_web STATIC src/frontend/web/web_host.cpp src/frontend/web/web_input.cpp src/frontend/web/web_page.cpp
-                                src/frontend/web/web_pictures.cpp)
+                                src/frontend/web/web_pictures.cpp src/frontend/web/web_timelapse.cpp
+                                src/frontend/headless/headless_host.cpp src/frontend/headless/headless_run.cpp)
 target_include_directories(frontend_web PUBLIC ${CMAKE_SOURCE_DIR}/src)
 target_compile_options(frontend_web PRIVATE ${WEB_FLAGS})
 target_link_libraries(frontend_web PUBLIC frontend_common convert)
@@ -33,7 +35,7 @@ target_link_libraries(frontend_web PUBLIC frontend_common convert)
 # The page's scripts that work with the run, linked in front of it in this
 # order; boot.js, which loads it, stays a file of its own.
 set(PAGE_DIR ${CMAKE_SOURCE_DIR}/src/frontend/web/page)
-set(PAGE_SCRIPTS chroma.js screen.js drive.js files.js input.js bar.js)
+set(PAGE_SCRIPTS chroma.js screen.js drive.js files.js recording.js input.js bar.js)
 set(PRE_JS "")
 set(PRE_JS_FILES "")
 foreach(script ${PAGE_SCRIPTS})
@@ -55,7 +57,7 @@ target_link_options(chromatoscribe PRIVATE
   -sFORCE_FILESYSTEM
   -sINVOKE_RUN=0
   -sEXIT_RUNTIME=0
-  "-sEXPORTED_FUNCTIONS=['_main','_malloc','_free','_chroma_picture_of_image','_chroma_is_picture_file','_chroma_clock_is_valid']"
+  "-sEXPORTED_FUNCTIONS=['_main','_malloc','_free','_chroma_picture_of_image','_chroma_is_picture_file','_chroma_clock_is_valid','_chroma_make_timelapse']"
   "-sEXPORTED_RUNTIME_METHODS=['FS','callMain','ccall']"
   ${PRE_JS})
 set_property(TARGET chromatoscribe APPEND PROPERTY LINK_DEPENDS ${PRE_JS_FILES})

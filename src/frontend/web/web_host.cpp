@@ -3,11 +3,16 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <stdexcept>
 
 #include "frontend/session.h"
 #include "frontend/web/web_page.h"
 #include "machine/display/cga_renderer.h"
 #include "machine/display/snapshots.h"
+#include "machine/dos/dos_names.h"
 
 namespace frontend {
 
@@ -53,8 +58,8 @@ web_page::FrameArea area_that_changed(const machine::Frame& before, const machin
 }  // namespace
 
 WebHost::WebHost(Script script, const Options& options)
-    : start_ms_(web_page::now_milliseconds()), last_yield_ms_(start_ms_), player_(std::move(script)), notes_(options.hints),
-      input_(options, work_, notes_) {
+    : drive_a_(options.drives[0].value_or(".")), record_file_(options.record), start_ms_(web_page::now_milliseconds()),
+      last_yield_ms_(start_ms_), player_(std::move(script)), notes_(options.hints), input_(options, work_, notes_) {
     web_page::learn_key_places();
 }
 
@@ -63,56 +68,72 @@ void WebHost::attach(Session& session) {
     input_.plug_into(session.machine());
 }
 
-machine::Ticks WebHost::now() const {
+// The page's own clock, on which the picture, its cursor's blink and the
+// notes are shown: real time since the run began. The PC's clock follows it
+// but never runs ahead of it.
+machine::Ticks WebHost::shown_time() const {
     double elapsed_ms = web_page::now_milliseconds() - start_ms_;
     return machine::ticks_from_microseconds(static_cast<std::int64_t>(elapsed_ms * 1000.0));
 }
 
 // Called at every service point of the foreground, so the costly parts only
-// run every few milliseconds.
+// run every few milliseconds. The PC's clock stands still here, as a headless
+// run's does: a script's events that fell due are the only input.
 void WebHost::poll(machine::Machine& machine) {
     if (web_page::now_milliseconds() - last_yield_ms_ > LONGEST_BUSY_MS) yield(0, false);
-    machine::Ticks t = now();
-    if (t >= next_event_check_ && machine.interrupts_enabled()) {
-        next_event_check_ = t + EVENT_CHECK_INTERVAL;
-        handle_page_events(machine);
-    }
-    if (session_) player_.deliver_due_input(*session_, t, [this](const ScriptEvent& event) { work_.script_event(event); });
-    if (t >= next_refresh_check_) {
-        next_refresh_check_ = t + PictureRefresh::FRAME_INTERVAL;
-        refresh(machine, t);
+    if (session_) player_.deliver_due_input(*session_, now_, [this](const ScriptEvent& event) { work_.script_event(event); });
+    machine::Ticks shown_at = shown_time();
+    if (shown_at >= next_refresh_check_) {
+        next_refresh_check_ = shown_at + PictureRefresh::FRAME_INTERVAL;
+        refresh(machine, shown_at);
+        if (!web_page::has_event()) write_recording_if_asked();
     }
 }
 
+// The PC's clock moves only here, as a headless run's does, paced to real
+// time: to the deadline once real time has reached it, or to the moment the
+// page's events are taken, at least a tick on from where it stood, so that
+// a headless run of the script the recorder writes hands them over at the
+// same point of the program. Between the two the page is only shown.
 void WebHost::idle(machine::Machine& machine, machine::Ticks deadline, const machine::Wait& wait) {
-    machine::Ticks t = now();
     // Snapshots are taken here, where the machine has settled, as in a headless run.
-    if (session_ && player_.take_due_snapshot(*session_, t)) return;
-    if (player_.has_due_event(t)) return;  // input: the machine's next poll takes it
+    if (session_ && player_.take_due_snapshot(*session_, now_)) return;
+    if (player_.has_due_event(now_)) return;  // input: the machine's next poll takes it
 
-    refresh(machine, t);
-    next_refresh_check_ = t + PictureRefresh::FRAME_INTERVAL;
     // A program waiting for a key while nothing has hooked the timer (the
     // prompt, SHOW) need not be woken for each tick: the ticks that pass are
     // counted when it wakes for the next event that does something.
     const bool ticks_only_count = wait.for_key() && session_ && session_->pc().bios().timer_only_counts();
-    if (ticks_only_count) deadline = std::max(t, machine.next_event_but_the_timer());
-    machine::Ticks wake = std::min({deadline, player_.time_of_next(), next_refresh(t, deadline), notes_.next_change()});
+    if (ticks_only_count) deadline = std::max(now_, machine.next_event_but_the_timer());
+    const machine::Ticks until = std::min(deadline, player_.time_of_next());
     // With interrupts off the foreground cannot be interrupted, and nothing
     // the person does reaches the PC before they are on again: the program
     // measures the pad's two axes one after the other, pausing in between,
     // and a puck lifted between them would give it half of each reading.
     const bool taking_input = machine.interrupts_enabled();
-    if (wake > t) {
+    bool events_due = false;
+    while (until > now_) {
+        machine::Ticks shown_at = shown_time();
+        refresh(machine, shown_at);
+        next_refresh_check_ = shown_at + PictureRefresh::FRAME_INTERVAL;
+        if (taking_input && web_page::has_event()) {
+            now_ = std::clamp(shown_at, now_ + 1, until);
+            events_due = true;
+            break;
+        }
+        write_recording_if_asked();
+        if (shown_at >= until) {
+            now_ = until;
+            break;
+        }
+        machine::Ticks wake = std::min({until, next_refresh(shown_at, until), notes_.next_change()});
         // Rounded up, so the wait does not end just short of the deadline and come back for a sliver.
         machine::Ticks longest = machine::ticks_from_milliseconds(LONGEST_WAIT_MS);
-        double ms = std::ceil(static_cast<double>(machine::microseconds_from_ticks(std::min(wake - t, longest))) / 1000.0);
+        double ms = std::ceil(static_cast<double>(machine::microseconds_from_ticks(std::min(wake - shown_at, longest))) / 1000.0);
         yield(ms, taking_input);
     }
-    if (ticks_only_count) session_->pc().bios().count_ticks_passed(now());
-    if (!taking_input) return;
-    handle_page_events(machine);
-    next_event_check_ = now() + EVENT_CHECK_INTERVAL;
+    if (ticks_only_count) session_->pc().bios().count_ticks_passed(now_);
+    if (events_due) handle_page_events(machine);
 }
 
 // The picture, the note over it, and whether leaving the page may lose work,
@@ -129,6 +150,10 @@ void WebHost::refresh(machine::Machine& machine, machine::Ticks t) {
     if (work_.may_be_lost() != told_work_may_be_lost_) {
         told_work_may_be_lost_ = work_.may_be_lost();
         web_page::work_may_be_lost(told_work_may_be_lost_);
+    }
+    if (machine.game_port().times_fired() != told_pad_readings_) {
+        told_pad_readings_ = machine.game_port().times_fired();
+        web_page::pad_readings(told_pad_readings_);
     }
 }
 
@@ -159,7 +184,12 @@ void WebHost::key_reached(machine::Machine&, machine::KeyNumber number, machine:
 
 void WebHost::file_done(machine::Machine& machine, const machine::FileDone& done) {
     work_.file_done(machine, done);
-    if (done.kind == machine::FileDone::Kind::printed) notes_.note("Printed " + done.file.filename().string(), now());
+    if (done.kind == machine::FileDone::Kind::written) files_made_.insert(done.file.filename().string());
+    if (done.kind == machine::FileDone::Kind::renamed) {
+        files_made_.erase(done.file.filename().string());
+        files_made_.insert(done.new_path.filename().string());
+    }
+    if (done.kind == machine::FileDone::Kind::printed) notes_.note("Printed " + done.file.filename().string(), shown_time());
 }
 
 void WebHost::key_wait_began(machine::Machine& machine) {
@@ -200,12 +230,51 @@ void WebHost::show_place(const char* place) {
 void WebHost::handle_page_events(machine::Machine& machine) {
     for (web_page::PageEvent event = web_page::take_event(); event.kind != web_page::PageEvent::Kind::none;
          event = web_page::take_event()) {
+        if (event.kind == web_page::PageEvent::Kind::file_changed) {
+            note_changed_file(machine);
+            continue;
+        }
         machine::KeyNumber last_before = machine.keyboard().last_number();
         input_.handle(event, machine, session_);
         keys_in_flight_.sent(last_before, machine.keyboard().last_number());
     }
     input_.settle();
     web_page::keys_in_flight(static_cast<int>(keys_in_flight_.count()));
+}
+
+// The page wrote the file on drive A (or deleted it) while the PC waited:
+// the PC sees it from now on, and so does a replay of the recording. A
+// replay starts with none of the files drive A had before the run, so only
+// a file the session made (put there, or written by DOS) is deleted in it:
+// a delete of any other would stop the replay at its line.
+void WebHost::note_changed_file(machine::Machine& machine) {
+    const std::string name = web_page::take_changed_file();
+    SessionRecorder* recorder = session_ ? session_->recorder() : nullptr;
+    // Only a file of drive A's own folder, by a name DOS can give it.
+    if (!recorder || !machine::dos_names::from_host_name(name)) return;
+    std::ifstream in(drive_a_ / name, std::ios::binary);
+    if (!in) {
+        if (files_made_.erase(name) > 0) recorder->remove(machine.now(), name);
+        return;
+    }
+    auto bytes = std::make_shared<std::vector<std::uint8_t>>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    recorder->upload(machine.now(), name, std::move(bytes));
+    files_made_.insert(name);
+}
+
+// Written where the page asks, between two of the PC's services, at its
+// time, once the PC has taken what the page sent before it asked.
+void WebHost::write_recording_if_asked() {
+    if (!session_ || !web_page::recording_asked()) return;
+    std::string error;
+    try {
+        if (!record_file_ || !session_->recorder()) throw std::runtime_error("this run keeps no recording");
+        session_->recorder()->write(*record_file_, now_);
+    } catch (const std::exception& e) {
+        error = e.what();
+    }
+    std::span<const std::uint8_t> frame_buffer = session_->machine().memory().frame_buffer();
+    web_page::recording_written(error, frame_buffer.data(), frame_buffer.size());
 }
 
 }  // namespace frontend

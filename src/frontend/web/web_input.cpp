@@ -27,13 +27,15 @@ void PageInput::plug_into(machine::Machine& machine) {
 }
 
 void PageInput::handle(const web_page::PageEvent& event, machine::Machine& machine, Session* session) {
+    recorder_ = session ? session->recorder() : nullptr;
+    machine_ = &machine;
     using Kind = web_page::PageEvent::Kind;
     switch (event.kind) {
     case Kind::key_down:
     case Kind::key_up: key(event, machine); break;
     case Kind::character: type_character(static_cast<char>(event.a), machine); break;
     case Kind::focus_lost:
-        keyboard_.release_all(machine);
+        note_codes(keyboard_.release_all(machine), machine);
         if (puck_) puck_->lift();
         break;
     case Kind::pointer:
@@ -48,8 +50,10 @@ void PageInput::handle(const web_page::PageEvent& event, machine::Machine& machi
     case Kind::button_up: button(event.kind == Kind::button_down, point_of(event)); break;
     case Kind::touch_down: finger_down(point_of(event), session); break;
     case Kind::touch_up: finger_up(event.a != 0); break;
+    case Kind::file_changed:
     case Kind::none: break;
     }
+    note_game_port();
 }
 
 void PageInput::key(const web_page::PageEvent& event, machine::Machine& machine) {
@@ -62,7 +66,7 @@ void PageInput::key(const web_page::PageEvent& event, machine::Machine& machine)
     key.ctrl = (event.c & CTRL_HELD) != 0;
     key.alt = (event.c & ALT_HELD) != 0;
     if (key.down) key_went_down(key.place.make_code);
-    keyboard_.deliver(machine, key);
+    note_codes(keyboard_.deliver(machine, key), machine);
 }
 
 // As a script's `type` types it: pressed and released at once.
@@ -70,10 +74,25 @@ void PageInput::type_character(char character, machine::Machine& machine) {
     std::optional<TypedKey> typed = key_for_character(character);
     if (!typed) return;
     key_went_down(typed->scan_code);
-    if (typed->shifted) deliver_key(machine, scan::LEFT_SHIFT, true);
-    deliver_key(machine, typed->scan_code, true);
-    deliver_key(machine, typed->scan_code, false);
-    if (typed->shifted) deliver_key(machine, scan::LEFT_SHIFT, false);
+    if (typed->shifted) send_key(machine, scan::LEFT_SHIFT, true);
+    send_key(machine, typed->scan_code, true);
+    send_key(machine, typed->scan_code, false);
+    if (typed->shifted) send_key(machine, scan::LEFT_SHIFT, false);
+}
+
+void PageInput::send_key(machine::Machine& machine, std::uint8_t make_code, bool down) {
+    if (deliver_key(machine, make_code, down) && recorder_) recorder_->key(machine.now(), make_code, down);
+}
+
+// The codes the host keyboard sent (a break code with bit 7 set).
+void PageInput::note_codes(const std::vector<std::uint8_t>& codes, machine::Machine& machine) {
+    if (!recorder_) return;
+    for (std::uint8_t code : codes) recorder_->key(machine.now(), static_cast<std::uint8_t>(code & 0x7F), code < 0x80);
+}
+
+// A tap presses the button and lets it go within one event: each is noted.
+void PageInput::note_game_port() {
+    if (recorder_ && machine_) recorder_->game_port(machine_->now(), machine_->game_port());
 }
 
 void PageInput::key_went_down(std::uint8_t make_code) {
@@ -85,6 +104,7 @@ void PageInput::key_went_down(std::uint8_t make_code) {
 void PageInput::button(bool pressed, std::optional<FramePoint> at) {
     if (!puck_) return;
     puck_->button(pressed, at);
+    note_game_port();
     work_.input(pressed ? UnsavedWork::Input::button_down : UnsavedWork::Input::button_up);
 }
 

@@ -6,12 +6,16 @@
 // that type it; the mouse is the pad's puck (pad_puck.h), lifted by any key;
 // a finger is the puck too. What reaches the PC is work that may be lost
 // (unsaved_work.h), and the first key takes the hint away (window_notes.h).
+// The session's recorder, when it has one, notes each code the keyboard is
+// sent and each change of the game port, at the PC's time.
 
 #include <optional>
+#include <vector>
 
 #include "frontend/host_keyboard.h"
 #include "frontend/options.h"
 #include "frontend/pad_puck.h"
+#include "frontend/session_recorder.h"
 #include "frontend/picture_geometry.h"
 #include "frontend/unsaved_work.h"
 #include "frontend/web/web_page.h"
@@ -42,7 +46,10 @@ private:
     void key(const web_page::PageEvent& event, machine::Machine& machine);
     void type_character(char character, machine::Machine& machine);
     void key_went_down(std::uint8_t make_code);
+    void send_key(machine::Machine& machine, std::uint8_t make_code, bool down);
+    void note_codes(const std::vector<std::uint8_t>& codes, machine::Machine& machine);
     void button(bool pressed, std::optional<FramePoint> at);
+    void note_game_port();
     void finger_down(std::optional<FramePoint> at, Session* session);
     void finger_up(bool tap);
 
@@ -53,6 +60,9 @@ private:
     std::optional<PadPuck> puck_;
     std::optional<FramePoint> finger_;  // where the finger came down, or last moved to
     bool finger_holds_button_ = false;
+    // While an event is handled: the session's recorder (none: no recording) and its machine.
+    SessionRecorder* recorder_ = nullptr;
+    machine::Machine* machine_ = nullptr;
 };
 
 }  // namespace frontend

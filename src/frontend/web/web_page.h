@@ -4,6 +4,7 @@
 // run takes it from the queue at its service points, so the page never calls
 // into a run that is asleep.
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -22,12 +23,18 @@ struct PageEvent {
         character,    // a: a character the page typed (its key strip, a phone's keyboard)
         touch_down,   // a finger on the picture: a, b its place; c, d the picture's size
         touch_up,     // the finger came up; a: 1 when it was a tap
+        file_changed, // the page put a file on drive A or deleted one (take_changed_file names it)
     };
     Kind kind = Kind::none;
     int a = 0, b = 0, c = 0, d = 0;
 };
 
 PageEvent take_event();
+// Whether the queue holds an event.
+bool has_event();
+// The DOS name of drive A's file that the page changed, for a file_changed
+// event, in the order of the events.
+std::string take_changed_file();
 
 // Tells the page which key places are the PC's, by their numbers in
 // key_places() (the page holds the browser's own use of those off while the
@@ -54,10 +61,21 @@ void ring_bell();
 // when the program listens.
 void key_wait_began(const std::string& place);
 void keys_in_flight(int count);
+// How many readings of the game port the program has begun, told as the
+// picture is shown: whoever moves the puck on the page's behalf clicks when
+// the program has read where it is.
+void pad_readings(std::uint64_t count);
 
 // Yields to the browser for at most `milliseconds`; with `until_an_event` an
 // event the page queues (or one it has queued already) ends the wait sooner.
 void wait(double milliseconds, bool until_an_event);
+
+// Whether the person asked for the recording of the session so far (the
+// page's Record and Time-lapse); asking again before it is written asks once.
+bool recording_asked();
+// The recording is written (`error` empty) or could not be; the frame buffer
+// as it stood then goes with it, for whoever holds a replay of it against the page.
+void recording_written(const std::string& error, const std::uint8_t* frame_buffer, std::size_t size);
 
 // The run has ended with this exit status; `message` says why, when it failed.
 void run_ended(int status, const std::string& message);

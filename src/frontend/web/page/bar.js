@@ -17,6 +17,10 @@ function runHasStarted() {
   element('start-panel').hidden = true;
   element('screen-area').classList.remove('ended');
   element('screenshot').disabled = false;
+  element('record').disabled = element('timelapse').disabled = false;
+  element('record-state').textContent = 'recording';
+  element('record-state').classList.remove('done');
+  element('record-state').hidden = false;
   element('hot-key').disabled = !Module.chroma.resident;
   say(Module.chroma.resident ? 'The virtual DOS\'s prompt: type DEMO and Enter, then press the hot key (HELP lists the commands).'
                              : '');
@@ -27,6 +31,8 @@ function runHasStarted() {
 function runHasEnded(problem) {
   Module.chroma.workAtRisk = false;
   element('hot-key').disabled = true;
+  element('record-state').textContent = 'recorded';
+  element('record-state').classList.add('done');
   element('start-message').textContent = problem ? 'The program stopped: ' + problem : 'The program has ended.';
   element('screen-area').classList.add('ended');
   element('start-panel').hidden = false;
@@ -80,6 +86,8 @@ function wireBar() {
   element('download').addEventListener('click', downloadChosenFile);
   element('delete').addEventListener('click', () => deleteChosenFile().catch((error) => say('Delete failed: ' + error.message)));
   element('files').addEventListener('focus', showDriveFiles);
+  element('record').addEventListener('click', () => saveRecording().catch((error) => say('No recording: ' + error.message)));
+  element('timelapse').addEventListener('click', () => saveTimelapse().catch((error) => say('No time-lapse: ' + error.message)));
   element('screenshot').addEventListener('click', () => {
     var dialog = openDialog('screenshot-choice');
     dialog.addEventListener('close', () => dialog.returnValue && dialog.returnValue !== 'cancel' && takeScreenshot(dialog.returnValue),

@@ -4,11 +4,12 @@
 // does, which the run takes at its service points, and a run's start and end.
 // The other scripts: screen.js (the picture), drive.js (drive A, shared by
 // the page's tabs), files.js (files in and out), input.js (keys, mouse,
-// touch), bar.js (the bar, the dialogs, and the wiring of it all).
+// touch), recording.js (the session's recording and time-lapse), bar.js (the
+// bar, the dialogs, and the wiring of it all).
 
 // Event kinds, in the order of web_page.h's PageEvent::Kind.
 var PAGE_EVENT = {keyDown: 1, keyUp: 2, pointer: 3, pointerOff: 4, buttonDown: 5, buttonUp: 6, focusLost: 7, character: 8,
-                  touchDown: 9, touchUp: 10};
+                  touchDown: 9, touchUp: 10, fileChanged: 11};
 
 function element(id) { return document.getElementById(id); }
 function say(text) { element('status').textContent = text; }
@@ -27,6 +28,24 @@ Module.chroma = {
     if (this.wake) this.wake();
   },
   takeEvent() { return this.queue.shift(); },
+
+  // The page put a file on drive A or deleted one while the program runs:
+  // the run's recorder notes it when the run takes the event (web_host.h).
+  changedFiles: [],
+  fileChanged(name) {
+    if (!this.running) return;
+    this.changedFiles.push(name);
+    this.push([PAGE_EVENT.fileChanged]);
+  },
+
+  // The page asks the run for the recording so far (recording.js); the run
+  // writes it and answers, with the frame buffer as it stood then.
+  recordingAsked: false,
+  frameBufferAtRecording: null,
+  recordingWritten(error, frameBuffer) {
+    this.frameBufferAtRecording = frameBuffer;
+    recordingAnswered(error);
+  },
   learnKey(code, place) { this.keys.set(code, place); },
 
   // The run's wait: `milliseconds`, or less when `untilAnEvent` and the
@@ -60,6 +79,7 @@ Module.chroma = {
   readyCount: 0,
   readyPlace: '',
   keysInFlight: 0,
+  padReadings: 0,    // the program's readings of the game port so far
   keyWaitBegan(place) {
     ++this.readyCount;
     this.readyPlace = place;
@@ -89,6 +109,8 @@ Module.chroma = {
   runEnded(status, message) {
     this.running = false;
     this.queue = [];
+    this.changedFiles = [];
+    recordingAnswered(FS.analyzePath(scriptPath()).exists ? '' : 'the session\'s recording was not written');
     runHasEnded(status === 0 ? '' : message || this.lastError || 'exit status ' + status);
   },
 };
@@ -127,7 +149,7 @@ function startRun(tail) {
     chroma.audio = new AudioContext();
     chroma.audio.suspend();
   }
-  var args = ['--drive', 'A=' + DRIVE_A, '--device', 'pad'];
+  var args = ['--drive', 'A=' + DRIVE_A, '--device', 'pad', ...recordingArguments()];
   var clock = clockParameter();
   if (clock) {
     FS.writeFile('/start.script', 'clock ' + clock + '\n');
@@ -135,6 +157,7 @@ function startRun(tail) {
   }
   if (tail) args.push(tail);
   chroma.queue = [];
+  chroma.changedFiles = [];
   chroma.lastError = '';
   chroma.running = true;
   chroma.resident = tail !== '';

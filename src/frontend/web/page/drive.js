@@ -51,13 +51,18 @@ function readDriveFile(name) { return FS.readFile(DRIVE_A + '/' + name); }
 
 // Writes a file of drive A as the page's own: under a name of its own, then
 // renamed over the old file in one step, so that a DOS that has the old one
-// open goes on reading it whole.
+// open goes on reading it whole. The run's recording notes what the page
+// writes and deletes (another tab's files among it), not what DOS does.
 function writeDriveFile(name, bytes) {
   var temporary = DRIVE_A + '/.page-' + name;
   FS.writeFile(temporary, bytes);
   FS.rename(temporary, DRIVE_A + '/' + name);
+  Module.chroma.fileChanged(name);
 }
-function deleteDriveFile(name) { FS.unlink(DRIVE_A + '/' + name); }
+function deleteDriveFile(name) {
+  FS.unlink(DRIVE_A + '/' + name);
+  Module.chroma.fileChanged(name);
+}
 
 function driveWarning(text) {
   if (drive.warned) return;

@@ -77,10 +77,12 @@ function paintArea(x, y, width, height) {
 
 // The screenshots, named as the window names its F12's, by the local time:
 // the picture as it is shown (at 4:3, sharp), or the adapter's exact frame.
-function screenshotName(when, suffix) {
+function screenshotName(when, suffix) { return nameOfTime(when) + suffix + '.png'; }
+// chromatoscribe-YYYYMMDD-HHMMSS; a session's recording is named so too, by its start.
+function nameOfTime(when) {
   var two = (n) => String(n).padStart(2, '0');
   return 'chromatoscribe-' + when.getFullYear() + two(when.getMonth() + 1) + two(when.getDate()) + '-' +
-         two(when.getHours()) + two(when.getMinutes()) + two(when.getSeconds()) + suffix + '.png';
+         two(when.getHours()) + two(when.getMinutes()) + two(when.getSeconds());
 }
 
 function takeScreenshot(kind) {
