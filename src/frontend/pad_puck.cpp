@@ -6,45 +6,87 @@ PadPuck::PadPuck(machine::GamePort& port) : port_(port) {
     set_pad(port_, pad_counts_at(std::nullopt));
 }
 
-void PadPuck::pointer_moved(std::optional<FramePoint> at) {
+void PadPuck::pointer_moved(std::optional<FramePoint> at) { add({Step::Kind::move, at}); }
+
+// A press over the picture puts the puck there first; off the picture the
+// button works as it is, the puck staying where it is.
+void PadPuck::button(bool pressed, std::optional<FramePoint> at) {
+    if (!pressed) {
+        add({Step::Kind::release, std::nullopt});
+        return;
+    }
+    if (at) add({Step::Kind::move, at});
+    add({Step::Kind::press, std::nullopt});
+}
+
+void PadPuck::key_went_down() {
+    lift();
+    kept_off_by_keys_ = true;
+}
+
+// Off the pad at once: the moves that waited are dropped, and the next move
+// waits for no reading of a press; the button's steps still go in their turn.
+void PadPuck::lift() {
+    std::erase_if(waiting_, [](const Step& step) { return step.kind == Step::Kind::move; });
+    fired_when_pressed_.reset();
+    take_off();
+}
+
+void PadPuck::settle(bool keys_waiting) {
+    if (kept_off_by_keys_) {
+        if (keys_waiting) return;
+        kept_off_by_keys_ = false;
+    }
+    // The moves up to the button's next step, and that step, so that a press
+    // and its release are never given at one hand-over.
+    while (!waiting_.empty() && may_go(waiting_.front())) {
+        const Step step = waiting_.front();
+        waiting_.pop_front();
+        apply(step);
+        if (step.kind != Step::Kind::move) break;
+    }
+}
+
+// A step goes at once when nothing waits before it and it may go; moves in a
+// row are one move, to the last of them.
+void PadPuck::add(Step step) {
+    if (waiting_.empty() && !kept_off_by_keys_ && may_go(step)) {
+        apply(step);
+        return;
+    }
+    if (step.kind == Step::Kind::move && !waiting_.empty() && waiting_.back().kind == Step::Kind::move)
+        waiting_.back() = step;
+    else
+        waiting_.push_back(step);
+}
+
+bool PadPuck::may_go(const Step& step) const {
+    switch (step.kind) {
+    case Step::Kind::move: return !fired_when_pressed_ || read_since(*fired_when_pressed_);
+    case Step::Kind::press: return lifted_ || read_since(fired_when_moved_);
+    case Step::Kind::release: return true;
+    }
+    return true;
+}
+
+void PadPuck::apply(const Step& step) {
+    switch (step.kind) {
+    case Step::Kind::move: move_to(step.at); break;
+    case Step::Kind::press:
+        port_.set_button(PEN_BUTTON, true);
+        fired_when_pressed_ = port_.times_fired();
+        break;
+    case Step::Kind::release:
+        port_.set_button(PEN_BUTTON, false);
+        break;
+    }
+}
+
+void PadPuck::move_to(std::optional<FramePoint> at) {
     if (at)
         put_down(*at);
     else
-        lift();
-}
-
-void PadPuck::button(bool pressed, std::optional<FramePoint> at) {
-    if (pressed && at) put_down(*at);
-    if (pressed && !lifted_ && !read_where_it_lies()) {
-        press_held_ = true;
-        return;
-    }
-    if (!pressed && (press_held_ || release_held_)) {
-        release_held_ = true;
-        return;
-    }
-    port_.set_button(PEN_BUTTON, pressed);
-}
-
-void PadPuck::settle() {
-    if (press_held_) {
-        if (read_where_it_lies()) hand_held_press_over();
-        return;
-    }
-    // The release comes at the hand-over after its press, so that each is input of its own moment.
-    if (release_held_) {
-        port_.set_button(PEN_BUTTON, false);
-        release_held_ = false;
-    }
-}
-
-void PadPuck::lift() {
-    // A press held for the reading goes now: with the puck lifted no reading will place it.
-    if (press_held_) hand_held_press_over();
-    // A puck that is off the pad leaves the port alone: a macro's own pad events may stand there.
-    if (lifted_) return;
-    set_pad(port_, pad_counts_at(std::nullopt));
-    lifted_ = true;
+        take_off();
 }
 
 void PadPuck::put_down(FramePoint at) {
@@ -55,14 +97,11 @@ void PadPuck::put_down(FramePoint at) {
     lifted_ = false;
 }
 
-// A reading fires the one-shots twice, for x and then for y; the input is
-// handed over between readings, so two firings since the move are a whole
-// reading of the new place.
-bool PadPuck::read_where_it_lies() const { return port_.times_fired() >= fired_when_moved_ + 2; }
-
-void PadPuck::hand_held_press_over() {
-    port_.set_button(PEN_BUTTON, true);
-    press_held_ = false;
+// A puck that is off the pad leaves the port alone: a macro's own pad events may stand there.
+void PadPuck::take_off() {
+    if (lifted_) return;
+    set_pad(port_, pad_counts_at(std::nullopt));
+    lifted_ = true;
 }
 
 }  // namespace frontend

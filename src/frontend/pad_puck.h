@@ -8,16 +8,24 @@
 // button is pressed over the picture. The button is the pad's button wherever
 // it is pressed. The window and the web page share it.
 //
-// The program reads the pad's axes and its button together and takes a point
-// where its cursor already stands, so a press that came with the move that
-// put the puck at a new place (a click with no motion before it, a touch, a
-// tablet's pen) would take the point where the cursor was before. Such a
-// press is held back until a reading of the pad has seen the puck where it
-// lies, and handed to the port by `settle`, which the host calls each time
-// it hands input over; a release meanwhile follows it at once, and the
-// port's latch makes the pair one click.
+// The mouse's events reach the pad in the order they came, but no faster
+// than the program reads the pad, which takes a point where its cursor
+// already stands and reads the axes and the button together:
+// - a press waits until a reading has seen the puck where it was pressed (a
+//   click with no motion before it, a touch, a tablet's pen would otherwise
+//   take the point where the cursor stood before);
+// - a move that follows a press waits until a reading has seen the press,
+//   even if it was let go (the port's latch keeps a click until it is read);
+// - a key lifts the puck until the program has taken the keys sent (a mouse
+//   moved straight after a mode letter would otherwise put the puck back
+//   before the program read the letter, and the letter would wait for as
+//   long as the mouse lies on the picture).
+// What waits is handed to the port by `settle`, which the host calls each
+// time it hands input over, a step of the button at a time, so that a press
+// and its release are input of moments of their own.
 
 #include <cstdint>
+#include <deque>
 #include <optional>
 
 #include "frontend/picture_geometry.h"
@@ -34,26 +42,42 @@ public:
     void pointer_moved(std::optional<FramePoint> at);
     // The mouse's button went down or up with the pointer there.
     void button(bool pressed, std::optional<FramePoint> at);
-    // A key went down, the pointer left the window, the window lost the keyboard.
+    // A key went down: the puck is lifted until the program has taken the keys.
+    void key_went_down();
+    // The pointer left the window, the window lost the keyboard.
     // A puck already lifted leaves the pad's counts alone.
     void lift();
-    // Hands a held press to the port once the pad has been read where the puck lies.
-    void settle();
+    // Hands over what may go now (`keys_waiting`: keys the program has not taken yet).
+    void settle(bool keys_waiting);
 
     bool lifted() const { return lifted_; }
-    // A press waits for a reading: the host should hand input over again soon.
-    bool holding_press() const { return press_held_ || release_held_; }
+    // Input waits for a later hand-over: the host should hand input over again soon.
+    bool holding_input() const { return !waiting_.empty(); }
 
 private:
+    struct Step {
+        enum class Kind { move, press, release } kind;
+        std::optional<FramePoint> at;  // a move's point; none: off the picture
+    };
+    // A reading fires the one-shots twice, for x and then for y; the input is
+    // handed over between readings, so two firings since a change are a
+    // whole reading after it.
+    static constexpr std::uint64_t FIRINGS_A_READING = 2;
+
+    void add(Step step);
+    bool may_go(const Step& step) const;
+    void apply(const Step& step);
+    void move_to(std::optional<FramePoint> at);
     void put_down(FramePoint at);
-    bool read_where_it_lies() const;
-    void hand_held_press_over();
+    void take_off();
+    bool read_since(std::uint64_t fired) const { return port_.times_fired() >= fired + FIRINGS_A_READING; }
 
     machine::GamePort& port_;
     bool lifted_ = true;
+    bool kept_off_by_keys_ = false;
+    std::deque<Step> waiting_;
     std::uint64_t fired_when_moved_ = 0;  // the port's firings when the puck last changed place
-    bool press_held_ = false;
-    bool release_held_ = false;
+    std::optional<std::uint64_t> fired_when_pressed_;  // when the last press was handed over
 };
 
 }  // namespace frontend

@@ -49,12 +49,13 @@ TEST_F(PadPuckTest, ItStartsLiftedAndLiesWhereThePointerMovesOverThePicture) {
 
 TEST_F(PadPuckTest, AKeyLiftsItAndAMoveOrAClickOverThePicturePutsItBack) {
     puck.pointer_moved(FramePoint{10, 20});
-    puck.lift();
+    puck.key_went_down();
     EXPECT_EQ(reading(), LIFTED);
+    puck.settle(false);  // the program has taken the key
     puck.button(true, FramePoint{20, 30});
     EXPECT_EQ(reading(), at(10, 30));
     read_axes();
-    puck.settle();
+    puck.settle(false);
     EXPECT_TRUE(button_pressed());
     puck.button(false, FramePoint{20, 30});
     EXPECT_FALSE(button_pressed());
@@ -79,15 +80,15 @@ TEST_F(PadPuckTest, APressThatCameWithTheMoveWaitsForAReadingOfThePuckWhereItLie
     read_axes();
     puck.pointer_moved(FramePoint{300, 150});
     puck.button(true, FramePoint{300, 150});
-    EXPECT_TRUE(puck.holding_press());
-    puck.settle();
+    EXPECT_TRUE(puck.holding_input());
+    puck.settle(false);
     EXPECT_FALSE(button_pressed()) << "no reading has seen the puck at its new place";
     port.write();
-    puck.settle();
+    puck.settle(false);
     EXPECT_FALSE(button_pressed()) << "x alone has been read there";
     port.write();
-    puck.settle();
-    EXPECT_FALSE(puck.holding_press());
+    puck.settle(false);
+    EXPECT_FALSE(puck.holding_input());
     EXPECT_TRUE(button_pressed());
     puck.button(false, FramePoint{300, 150});
     EXPECT_FALSE(button_pressed());
@@ -98,10 +99,10 @@ TEST_F(PadPuckTest, AClickMadeBeforeAnyReadingIsOneClickAfterIt) {
     puck.button(true, FramePoint{100, 50});
     puck.button(false, FramePoint{100, 50});
     read_axes();
-    puck.settle();
+    puck.settle(false);
     EXPECT_TRUE(port.button_held(0)) << "the press first";
-    puck.settle();
-    EXPECT_FALSE(puck.holding_press());
+    puck.settle(false);
+    EXPECT_FALSE(puck.holding_input());
     EXPECT_FALSE(port.button_held(0)) << "then the release";
     EXPECT_TRUE(button_pressed()) << "the port's latch keeps the click for one read";
     EXPECT_FALSE(button_pressed());
@@ -112,17 +113,87 @@ TEST_F(PadPuckTest, APressWhereTheReadingHasSeenThePuckGoesAtOnce) {
     read_axes();
     puck.pointer_moved(FramePoint{100, 50});  // a move within the same point
     puck.button(true, FramePoint{100, 50});
-    EXPECT_FALSE(puck.holding_press());
+    EXPECT_FALSE(puck.holding_input());
     EXPECT_TRUE(button_pressed());
 }
 
-TEST_F(PadPuckTest, AKeyLiftingThePuckLetsAHeldPressGo) {
+TEST_F(PadPuckTest, AKeyLiftingThePuckLetsAHeldPressGoOnceTheKeysAreTaken) {
     puck.pointer_moved(FramePoint{100, 50});
     puck.button(true, FramePoint{100, 50});
-    puck.lift();
+    puck.key_went_down();
+    EXPECT_EQ(reading(), LIFTED);
+    puck.settle(true);
+    EXPECT_FALSE(port.button_held(0));
+    puck.settle(false);
     EXPECT_TRUE(button_pressed());
     puck.button(false, FramePoint{100, 50});
     EXPECT_FALSE(button_pressed());
+}
+
+TEST_F(PadPuckTest, AKeyKeepsItOffUntilTheProgramHasTakenTheKeysThenItLiesWhereThePointerWent) {
+    puck.pointer_moved(FramePoint{10, 20});
+    puck.key_went_down();
+    puck.pointer_moved(FramePoint{200, 100});
+    puck.button(true, FramePoint{210, 110});
+    puck.button(false, FramePoint{210, 110});
+    puck.settle(true);
+    EXPECT_EQ(reading(), LIFTED) << "the key waits for the program: the pad gives no reading";
+    EXPECT_TRUE(puck.holding_input());
+    puck.settle(false);
+    EXPECT_EQ(reading(), at(105, 110));
+    EXPECT_FALSE(port.button_held(0)) << "the press waits for a reading of the puck there";
+    read_axes();
+    puck.settle(false);
+    EXPECT_TRUE(port.button_held(0));
+    puck.settle(false);
+    EXPECT_FALSE(port.button_held(0));
+    EXPECT_FALSE(puck.holding_input());
+}
+
+TEST_F(PadPuckTest, APointerThatLeftWhileAKeyKeptThePuckOffLeavesItLifted) {
+    puck.key_went_down();
+    puck.pointer_moved(FramePoint{200, 100});
+    puck.pointer_moved(std::nullopt);
+    puck.settle(false);
+    EXPECT_EQ(reading(), LIFTED);
+    EXPECT_FALSE(puck.holding_input());
+    puck.pointer_moved(FramePoint{200, 100});
+    EXPECT_EQ(reading(), at(100, 100)) << "once the keys are taken a move puts it down at once";
+}
+
+TEST_F(PadPuckTest, AHeldPressIsNotPutOffByTheMovesThatFollowIt) {
+    puck.pointer_moved(FramePoint{60, 100});
+    puck.button(true, FramePoint{60, 100});
+    read_axes();
+    puck.pointer_moved(FramePoint{80, 100});  // a finger drawing as it goes down
+    puck.settle(false);
+    EXPECT_TRUE(port.button_held(0));
+    EXPECT_EQ(reading(), at(30, 100)) << "the move waits for a reading of the press";
+    read_axes();
+    puck.settle(false);
+    EXPECT_EQ(reading(), at(40, 100));
+}
+
+// A tap, then the finger down again and dragged off: the tap's point is where it was.
+TEST_F(PadPuckTest, TheStepsGoInTheOrderTheyCameEachWhenTheReadingsAllowIt) {
+    puck.pointer_moved(FramePoint{80, 60});
+    puck.button(true, FramePoint{80, 60});
+    puck.button(false, FramePoint{80, 60});
+    puck.pointer_moved(FramePoint{120, 80});
+    puck.pointer_moved(FramePoint{160, 120});
+    read_axes();
+    puck.settle(false);
+    EXPECT_EQ(reading(), at(40, 60));
+    EXPECT_TRUE(port.button_held(0)) << "the press, where it was made";
+    puck.settle(false);
+    EXPECT_FALSE(port.button_held(0)) << "its release, at a hand-over of its own";
+    EXPECT_EQ(reading(), at(40, 60));
+    puck.settle(false);
+    EXPECT_EQ(reading(), at(40, 60)) << "the move waits until a reading has seen the click";
+    read_axes();
+    puck.settle(false);
+    EXPECT_EQ(reading(), at(80, 120)) << "then the last move";
+    EXPECT_FALSE(puck.holding_input());
 }
 
 }  // namespace

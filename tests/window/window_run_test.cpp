@@ -570,6 +570,25 @@ TEST_F(DesktopTest, PlusTypedWithThePointerRestingOnThePictureGoesToTheMenu) {
     EXPECT_TRUE(wait_for("menu")) << "the + never reached the program; the title: " << title();
 }
 
+// A mode letter, and at once the mouse off to click the figure's two points,
+// as one hand types while the other clicks: the letter is taken before the
+// puck goes down again, and each click takes its point where it was made,
+// though no motion came before it.
+TEST_F(DesktopTest, AModeLetterAndClicksAtOnceDrawTheFigureBetweenThePointsClicked) {
+    ASSERT_TRUE(start({}, "menu")) << output();
+    ASSERT_TRUE(x("key plus"));
+    ASSERT_TRUE(wait_for("edit-screen")) << output();
+    ASSERT_TRUE(x(mouse_to(200, 150)));
+    ASSERT_TRUE(eventually([&] { return cursor_at(200, 150); })) << "the cursor never came to the mouse";
+    ASSERT_TRUE(x("key b " + mouse_to(50, 40) + " click 1 " + mouse_to(150, 120) + " click 1"));
+    // The box's edges, away from both corners and from the cursor's arms.
+    EXPECT_TRUE(eventually([&] {
+        testing_support::RgbImage pixels = window_pixels();
+        return point_drawn(pixels, 100, 40) && point_drawn(pixels, 50, 80) && point_drawn(pixels, 100, 120) &&
+               point_drawn(pixels, 150, 70);
+    })) << "no box between the points clicked; the title: " << title();
+}
+
 TEST_F(DesktopTest, CtrlAltAndTheEqualsKeyOrTheKeypadPlusWhereTheServerLetsItThroughOpenTheEditorOverDemo) {
     struct Case {
         const char* keyboard;  // setxkbmap's arguments, and what its query then says

@@ -34,7 +34,7 @@ bool PointingDevices::handle(const SDL_Event& event, machine::Machine& machine, 
 }
 
 void PointingDevices::key_went_down() {
-    if (puck_) puck_->lift();
+    if (puck_) puck_->key_went_down();
 }
 
 bool PointingDevices::handle_mouse(const SDL_Event& event, const WindowDisplay& display) {

@@ -29,13 +29,13 @@ public:
 
     // Mouse, controller and window events move the device. Returns whether the event was one of those.
     bool handle(const SDL_Event& event, machine::Machine& machine, const WindowDisplay& display);
-    // A key went down: the puck comes off the pad, so that the program reads the keys.
+    // A key went down: the puck comes off the pad until the program has taken the keys.
     void key_went_down();
-    // A press the puck holds back until the pad has been read where it lies (pad_puck.h).
-    void settle() {
-        if (puck_) puck_->settle();
+    // What the puck holds back goes when it may (pad_puck.h).
+    void settle(bool keys_waiting) {
+        if (puck_) puck_->settle(keys_waiting);
     }
-    bool holding_press() const { return puck_ && puck_->holding_press(); }
+    bool holding_input() const { return puck_ && puck_->holding_input(); }
 
 private:
     bool handle_mouse(const SDL_Event& event, const WindowDisplay& display);

@@ -32,14 +32,14 @@ public:
     // A macro's event reached the PC: a key lifts the puck, as the person's do, and any is work.
     void script_event_applied(const ScriptEvent& event);
     // The events at hand have all been handled: a key still waiting for its
-    // text goes without it, and a press the puck held back goes if the pad has
-    // been read where it lies.
-    void finish(machine::Machine& machine) {
+    // text goes without it, and what the puck held back goes when it may
+    // (`keys_waiting`: keys the program has not taken yet).
+    void finish(machine::Machine& machine, bool keys_waiting) {
         keys_.finish(machine);
-        pointing_.settle();
+        pointing_.settle(keys_waiting);
     }
     // Input is held back for a later hand-over.
-    bool holding_input() const { return pointing_.holding_press(); }
+    bool holding_input() const { return pointing_.holding_input(); }
     // What reached the PC's keyboard since the last call.
     std::vector<KeyboardMapping::KeySent> take_keys_sent() { return keys_.take_keys_sent(); }
     // Where Shift+F12 finds the session's input from boot.

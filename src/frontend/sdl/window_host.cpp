@@ -76,6 +76,7 @@ void WindowHost::bell(machine::BellSource source) {
 
 void WindowHost::key_reached(machine::Machine& machine, machine::KeyNumber number, machine::KeyStage stage) {
     if (stage == machine::KeyStage::taken) key_wait_.keystroke_taken();
+    keys_in_flight_.reached(number, stage);
     if (trace_) trace_->key_reached(machine, number, stage, now());
 }
 
@@ -116,11 +117,20 @@ void WindowHost::hand_over(machine::Machine& machine) {
         events_.handle(event, machine);
         note_input(machine);
     }
-    events_.finish(machine);
+    events_.finish(machine, keys_waiting());
     note_input(machine);
 }
 
+bool WindowHost::keys_waiting() const {
+    return keys_in_flight_.count() > 0 && now_ - last_key_sent_at_ < KEYS_KEEP_THE_PUCK_OFF;
+}
+
 void WindowHost::note_input(machine::Machine& machine) {
+    if (const machine::KeyNumber last = machine.keyboard().last_number(); last != last_key_noted_) {
+        keys_in_flight_.sent(last_key_noted_, last);
+        last_key_noted_ = last;
+        last_key_sent_at_ = now_;
+    }
     SessionRecorder* recorder = session_ ? session_->recorder() : nullptr;
     for (const KeyboardMapping::KeySent& key : events_.take_keys_sent()) {
         if (trace_ && key.scancode != SDL_SCANCODE_UNKNOWN)

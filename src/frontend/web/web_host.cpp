@@ -111,6 +111,9 @@ void WebHost::idle(machine::Machine& machine, machine::Ticks deadline, const mac
     // measures the pad's two axes one after the other, pausing in between,
     // and a puck lifted between them would give it half of each reading.
     const bool taking_input = machine.interrupts_enabled();
+    // Input the puck holds back is handed over again a millisecond on (pad_puck.h).
+    const machine::Ticks held_input_due =
+        taking_input && input_.holding_input() ? now_ + machine::ticks_from_milliseconds(1) : machine::TICKS_NEVER;
     bool events_due = false;
     while (until > now_) {
         machine::Ticks shown_at = shown_time();
@@ -121,12 +124,17 @@ void WebHost::idle(machine::Machine& machine, machine::Ticks deadline, const mac
             events_due = true;
             break;
         }
+        if (shown_at >= held_input_due) {
+            now_ = std::min(shown_at, until);
+            events_due = true;
+            break;
+        }
         write_recording_if_asked();
         if (shown_at >= until) {
             now_ = until;
             break;
         }
-        machine::Ticks wake = std::min({until, next_refresh(shown_at, until), notes_.next_change()});
+        machine::Ticks wake = std::min({until, next_refresh(shown_at, until), notes_.next_change(), held_input_due});
         // Rounded up, so the wait does not end just short of the deadline and come back for a sliver.
         machine::Ticks longest = machine::ticks_from_milliseconds(LONGEST_WAIT_MS);
         double ms = std::ceil(static_cast<double>(machine::microseconds_from_ticks(std::min(wake - shown_at, longest))) / 1000.0);
@@ -237,8 +245,10 @@ void WebHost::handle_page_events(machine::Machine& machine) {
         machine::KeyNumber last_before = machine.keyboard().last_number();
         input_.handle(event, machine, session_);
         keys_in_flight_.sent(last_before, machine.keyboard().last_number());
+        if (machine.keyboard().last_number() != last_before) last_key_sent_at_ = now_;
     }
-    input_.settle();
+    // A key the program never takes keeps the puck off a second at most.
+    input_.settle(keys_in_flight_.count() > 0 && now_ - last_key_sent_at_ < machine::ticks_from_milliseconds(1000));
     web_page::keys_in_flight(static_cast<int>(keys_in_flight_.count()));
 }
 

@@ -90,13 +90,19 @@ void PageInput::note_codes(const std::vector<std::uint8_t>& codes, machine::Mach
     for (std::uint8_t code : codes) recorder_->key(machine.now(), static_cast<std::uint8_t>(code & 0x7F), code < 0x80);
 }
 
+void PageInput::settle(bool keys_waiting) {
+    if (!puck_) return;
+    puck_->settle(keys_waiting);
+    note_game_port();
+}
+
 // A tap presses the button and lets it go within one event: each is noted.
 void PageInput::note_game_port() {
     if (recorder_ && machine_) recorder_->game_port(machine_->now(), machine_->game_port());
 }
 
 void PageInput::key_went_down(std::uint8_t make_code) {
-    if (puck_) puck_->lift();
+    if (puck_) puck_->key_went_down();
     work_.key_pressed(make_code);
     notes_.key_pressed();
 }

@@ -32,10 +32,10 @@ public:
 
     // Plugs the pad in, its puck lifted, when the program is set up for it.
     void plug_into(machine::Machine& machine);
-    // A press the puck held back goes once the pad has been read where it lies (pad_puck.h).
-    void settle() {
-        if (puck_) puck_->settle();
-    }
+    // What the puck held back goes when it may (pad_puck.h; `keys_waiting`:
+    // keys the program has not taken yet).
+    void settle(bool keys_waiting);
+    bool holding_input() const { return puck_ && puck_->holding_input(); }
 
     // One event of the page's queue. The session tells a finger whether the
     // edit screen is in Dot mode; the page tells whether a finger's touch was
