@@ -507,6 +507,12 @@ protected:
         return ::testing::AssertionSuccess();
     }
 
+    // The window started, `+` typed at the menu, and the mouse at the point once the cursor shows there.
+    bool on_the_edit_screen_with_the_mouse_at(int point_x, int point_y) {
+        return start({}, "menu") && x("key plus") && wait_for("edit-screen") && x(mouse_to(point_x, point_y)) &&
+               eventually([&] { return cursor_at(point_x, point_y); });
+    }
+
     // The point is not black.
     bool point_drawn(const testing_support::RgbImage& pixels, int point_x, int point_y) {
         return pixel_at(pixels, window_x(point_x), window_y(point_y)) != std::array<std::uint8_t, 3>{};
@@ -560,12 +566,8 @@ TEST_F(DesktopTest, TheMouseDraggedOverThePictureDrawsInDotMode) {
 }
 
 TEST_F(DesktopTest, PlusTypedWithThePointerRestingOnThePictureGoesToTheMenu) {
-    ASSERT_TRUE(start({}, "menu")) << output();
-    ASSERT_TRUE(x("key plus"));
-    ASSERT_TRUE(wait_for("edit-screen")) << output();
     // The pad reads the mouse: the cursor follows it, and the keys wait while it does.
-    ASSERT_TRUE(x(mouse_to(60, 50)));
-    ASSERT_TRUE(eventually([&] { return cursor_at(60, 50); })) << "the cursor never came to the mouse";
+    ASSERT_TRUE(on_the_edit_screen_with_the_mouse_at(60, 50)) << output();
     ASSERT_TRUE(x("key plus"));
     EXPECT_TRUE(wait_for("menu")) << "the + never reached the program; the title: " << title();
 }
@@ -575,11 +577,7 @@ TEST_F(DesktopTest, PlusTypedWithThePointerRestingOnThePictureGoesToTheMenu) {
 // puck goes down again, and each click takes its point where it was made,
 // though no motion came before it.
 TEST_F(DesktopTest, AModeLetterAndClicksAtOnceDrawTheFigureBetweenThePointsClicked) {
-    ASSERT_TRUE(start({}, "menu")) << output();
-    ASSERT_TRUE(x("key plus"));
-    ASSERT_TRUE(wait_for("edit-screen")) << output();
-    ASSERT_TRUE(x(mouse_to(200, 150)));
-    ASSERT_TRUE(eventually([&] { return cursor_at(200, 150); })) << "the cursor never came to the mouse";
+    ASSERT_TRUE(on_the_edit_screen_with_the_mouse_at(200, 150)) << output();
     ASSERT_TRUE(x("key b " + mouse_to(50, 40) + " click 1 " + mouse_to(150, 120) + " click 1"));
     // The box's edges, away from both corners and from the cursor's arms.
     EXPECT_TRUE(eventually([&] {
