@@ -9,7 +9,8 @@ std::optional<std::string> KeyWaitWatch::found_none(const std::string& place) {
     return place_;
 }
 
-void KeysInFlight::sent(machine::KeyNumber last_before, machine::KeyNumber last) {
+void KeysInFlight::sent(machine::KeyNumber last_before, machine::KeyNumber last, machine::Ticks at) {
+    if (last > last_before) last_sent_at_ = at;
     for (machine::KeyNumber n = last_before + 1; n <= last; ++n) numbers_.insert(n);
 }
 

@@ -40,13 +40,19 @@ private:
 // that took it.
 class KeysInFlight {
 public:
-    // The host sent the codes numbered after `last_before` up to `last`.
-    void sent(machine::KeyNumber last_before, machine::KeyNumber last);
+    // The host sent the codes numbered after `last_before` up to `last`, at `at`.
+    void sent(machine::KeyNumber last_before, machine::KeyNumber last, machine::Ticks at);
     void reached(machine::KeyNumber number, machine::KeyStage stage);
     std::size_t count() const { return numbers_.size(); }
+    // Codes wait for the program at `now`: for the mouse's puck, which stays
+    // off the pad meanwhile, a code the program never takes waits a second at most.
+    bool waiting(machine::Ticks now) const {
+        return !numbers_.empty() && now - last_sent_at_ < machine::ticks_from_milliseconds(1000);
+    }
 
 private:
     std::set<machine::KeyNumber> numbers_;
+    machine::Ticks last_sent_at_ = 0;
     machine::KeyNumber last_read_ = machine::NO_KEY_NUMBER;
 };
 

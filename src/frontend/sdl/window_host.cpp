@@ -117,19 +117,14 @@ void WindowHost::hand_over(machine::Machine& machine) {
         events_.handle(event, machine);
         note_input(machine);
     }
-    events_.finish(machine, keys_waiting());
+    events_.finish(machine, keys_in_flight_.waiting(now_));
     note_input(machine);
-}
-
-bool WindowHost::keys_waiting() const {
-    return keys_in_flight_.count() > 0 && now_ - last_key_sent_at_ < KEYS_KEEP_THE_PUCK_OFF;
 }
 
 void WindowHost::note_input(machine::Machine& machine) {
     if (const machine::KeyNumber last = machine.keyboard().last_number(); last != last_key_noted_) {
-        keys_in_flight_.sent(last_key_noted_, last);
+        keys_in_flight_.sent(last_key_noted_, last, now_);
         last_key_noted_ = last;
-        last_key_sent_at_ = now_;
     }
     SessionRecorder* recorder = session_ ? session_->recorder() : nullptr;
     for (const KeyboardMapping::KeySent& key : events_.take_keys_sent()) {

@@ -59,7 +59,6 @@ public:
     static constexpr std::chrono::milliseconds EVENT_CHECK_INTERVAL{4};
     // How far the virtual clock may fall behind the real one before the time beyond is let go.
     static constexpr machine::Ticks MAX_LAG = machine::ticks_from_milliseconds(250);
-    static constexpr machine::Ticks KEYS_KEEP_THE_PUCK_OFF = machine::ticks_from_milliseconds(1000);
 
 private:
     // The real time since the start, in ticks, less the time let go.
@@ -68,8 +67,6 @@ private:
     void take(const SDL_Event& event);
     // Events have arrived, or the pointing device holds a press back for a later hand-over.
     bool input_waiting() const;
-    // Keys sent that the program has not taken yet; a key it never takes keeps the puck off a second at most.
-    bool keys_waiting() const;
     void hand_over(machine::Machine& machine);
     void note_input(machine::Machine& machine);
     // The latest moment, at most `limit`, on a whole millisecond after the
@@ -97,7 +94,6 @@ private:
     // The codes sent to the PC's keyboard that the program has not taken, for the puck.
     KeysInFlight keys_in_flight_;
     machine::KeyNumber last_key_noted_ = machine::NO_KEY_NUMBER;
-    machine::Ticks last_key_sent_at_ = 0;
     PictureRefresh refresh_;
     machine::Ticks next_refresh_check_ = 0;
 };

@@ -244,11 +244,9 @@ void WebHost::handle_page_events(machine::Machine& machine) {
         }
         machine::KeyNumber last_before = machine.keyboard().last_number();
         input_.handle(event, machine, session_);
-        keys_in_flight_.sent(last_before, machine.keyboard().last_number());
-        if (machine.keyboard().last_number() != last_before) last_key_sent_at_ = now_;
+        keys_in_flight_.sent(last_before, machine.keyboard().last_number(), now_);
     }
-    // A key the program never takes keeps the puck off a second at most.
-    input_.settle(keys_in_flight_.count() > 0 && now_ - last_key_sent_at_ < machine::ticks_from_milliseconds(1000));
+    input_.settle(keys_in_flight_.waiting(now_));
     web_page::keys_in_flight(static_cast<int>(keys_in_flight_.count()));
 }
 

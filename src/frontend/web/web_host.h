@@ -72,7 +72,6 @@ private:
     PictureRefresh refresh_;
     KeyWaitWatch key_wait_;
     KeysInFlight keys_in_flight_;
-    machine::Ticks last_key_sent_at_ = 0;
     // The frame the page shows, and the pixels of the area of it that changed last.
     machine::Frame shown_;
     bool anything_shown_ = false;
